@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package the game, its data generator and its tests need.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake pkg-config
+  liballegro4-dev libloadpng4-dev libjpgalleg4-dev libaldmb1-dev libdumb1-dev
+  libfreetype-dev libpng-dev zlib1g-dev fonts-liberation
+  googletest libgtest-dev
+  xvfb xdotool imagemagick x11-utils
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+  echo "All packages present."
+fi

@@ -1,0 +1,52 @@
+// Background music through the module player, and the volume settings.
+#include "audio/music.h"
+
+#include <cstdlib>
+
+#include <aldumb.h>
+#include <allegro.h>
+
+DUH *music_module = nullptr;
+AL_DUH_PLAYER *music_player = nullptr;
+int music_playing = 1;
+int music_volume = 50;
+int effects_volume = 50;
+int sample_volume = 200;
+std::mutex music_lock;
+
+namespace {
+
+constexpr const char *MUSIC_FILE = "./data/skarvelin.mod";
+constexpr int MUSIC_CHANNELS = 2;
+constexpr float MUSIC_START_VOLUME = 0.7f;
+constexpr long MUSIC_BUFFER_FRAMES = 8192;
+constexpr int MUSIC_RATE = 22050;
+constexpr int MUSIC_POLLS_PER_SECOND = 10;
+
+// Timer callback: keeps the player's buffer filled while the music is on.
+void music_poll() {
+    std::lock_guard<std::mutex> lock(music_lock);
+    if (music_playing && music_player) al_poll_duh(music_player);
+}
+END_OF_FUNCTION(music_poll)
+
+} // namespace
+
+void start_music() {
+    atexit(&dumb_exit);
+    dumb_register_stdfiles();
+    dumb_resampling_quality = 2;
+    music_module = dumb_load_mod(MUSIC_FILE);
+    if (music_module)
+        music_player = al_start_duh(music_module, MUSIC_CHANNELS, 0, MUSIC_START_VOLUME,
+                                    MUSIC_BUFFER_FRAMES, MUSIC_RATE);
+    LOCK_FUNCTION(music_poll);
+    install_int_ex(music_poll, BPS_TO_TIMER(MUSIC_POLLS_PER_SECOND));
+}
+
+void apply_music_volume() {
+    std::lock_guard<std::mutex> lock(music_lock);
+    if (music_player) al_duh_set_volume(music_player, music_volume / 100.0f);
+}
+
+int sample_volume_for(int effects_setting) { return static_cast<int>(effects_setting / 2.55); }

@@ -1,0 +1,126 @@
+// The sprite and sound tables, their loaders, the sprite-frame blit and the
+// start-up progress squares.
+#include "display/assets.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <loadpng.h>
+
+#include "display/pages.h"
+
+// clang-format off
+SpriteEntry sprite_table[NUM_SPRITES] = {
+    {"data/ship_strip.png",       nullptr, 24},  // SPR_SHIP: 32 headings
+    {"data/thrust.png",           nullptr,  8},  // SPR_THRUST: engine flame
+    {"data/shadow.png",           nullptr, 15},  // SPR_SHADOW: drawn translucent
+    {"data/shipshot.png",         nullptr,  3},  // SPR_SHIPSHOT
+    {"data/lander.png",           nullptr, 13},  // SPR_LANDER
+    {"data/alienshot.png",        nullptr,  5},  // SPR_ALIENSHOT: 0..9 straight, 4..13 others
+    {"data/mutant.png",           nullptr, 13},  // SPR_MUTANT
+    {"data/humanoid.png",         nullptr,  8},  // SPR_HUMANOID
+    {"data/warp.png",             nullptr, 32},  // SPR_WARP
+    {"data/lander_abducting.png", nullptr, 13},  // SPR_LANDER_ABDUCTING: drawn whole
+    {"data/lander_descent.png",   nullptr, 13},  // SPR_LANDER_DESCENT
+    {"data/lander_ascent.png",    nullptr, 13},  // SPR_LANDER_ASCENT
+    {"data/baiter.png",           nullptr, 12},  // SPR_BAITER
+    {"data/bit.png",              nullptr,  7},  // SPR_BIT
+    {"data/pod.png",              nullptr, 12},  // SPR_POD
+    {"data/podlet.png",           nullptr, 12},  // SPR_PODLET
+    {"data/lives.png",            nullptr,  8},  // SPR_LIVES: HUD icons
+    {"data/smarts.png",           nullptr,  8},  // SPR_SMARTS: HUD icons
+    {"data/various.png",          nullptr,  8},  // SPR_VARIOUS: hyperspace and weapon icons
+    {"data/shield.png",           nullptr, 24},  // SPR_SHIELD: rotated whole
+    {"data/boss.png",             nullptr, 64},  // SPR_BOSS: as wide as its hit box needs
+};
+static_assert(sizeof(sprite_table) / sizeof(sprite_table[0]) == NUM_SPRITES);
+
+SoundEntry sound_table[NUM_SOUNDS] = {
+    {"data/ship_thrust.wav",   nullptr},  // SND_SHIP_THRUST: looped engine
+    {"data/ship_fire.wav",     nullptr},  // SND_SHIP_FIRE
+    {"data/explode.wav",       nullptr},  // SND_EXPLODE
+    {"data/alien_explode.wav", nullptr},  // SND_ALIEN_EXPLODE
+    {"data/human_seized.wav",  nullptr},  // SND_HUMAN_SEIZED
+    {"data/rebound.wav",       nullptr},  // SND_REBOUND
+    {"data/warp_created.wav",  nullptr},  // SND_WARP_CREATED
+    {"data/lander_fire.wav",   nullptr},  // SND_LANDER_FIRE
+    {"data/rebound.wav",       nullptr},  // SND_REBOUND_2: its own sample
+    {"data/electric.wav",      nullptr},  // SND_ELECTRIC
+    {"data/podlet.wav",        nullptr},  // SND_PODLET
+    {"data/alien1.wav",        nullptr},  // SND_ALIEN1
+    {"data/alien2.wav",        nullptr},  // SND_ALIEN2
+    {"data/alien3.wav",        nullptr},  // SND_ALIEN3
+    {"data/alien4.wav",        nullptr},  // SND_ALIEN4
+    {"data/rebound.wav",       nullptr},  // SND_REBOUND_3: its own sample
+    {"data/scream.wav",        nullptr},  // SND_SCREAM
+};
+// clang-format on
+static_assert(sizeof(sound_table) / sizeof(sound_table[0]) == NUM_SOUNDS);
+
+namespace {
+
+constexpr int PROGRESS_CELL = 16;
+int progress_column = 0;   // next progress square's cell column
+int progress_row = 14;     // next progress square's cell row (the bottom cell row)
+
+// Draws the square of the current cell on the draw page.
+void draw_progress_square(int colour) {
+    int x = progress_column * PROGRESS_CELL, y = progress_row * PROGRESS_CELL;
+    rectfill(draw_page(), x + 2, y + 2, x + 14, y + 14, colour);
+}
+
+} // namespace
+
+BITMAP *load_video_bitmap(const char *path) {
+    BITMAP *image = load_png(path, nullptr);
+    if (!image) return nullptr;
+    if (!screen) return image;  // headless: there is no video memory at all
+    BITMAP *video = create_video_bitmap(image->w, image->h);
+    if (!video) {
+        printf("FAILED TO CREATE VIDEO BITMAP % 3d x % 3d -\t%s\n", image->w, image->h, path);
+        return image;
+    }
+    if (video->vtable == screen->vtable) {
+        printf("CREATED VIDEO BITMAP % 3d x % 3d -\t%s\n", image->w, image->h, path);
+        blit(image, video, 0, 0, 0, 0, image->w, image->h);
+        destroy_bitmap(image);
+        return video;
+    }
+    printf("MISMATCH ON CREATED VIDEO BITMAP % 3d x % 3d -\t%s\n", image->w, image->h, path);
+    return image;
+}
+
+void load_sprites(SpriteEntry *table, int count) {
+    for (int i = 0; i < count; i++) {
+        table[i].bitmap = load_video_bitmap(table[i].path);
+        fprintf(stderr, "Loading %s\n", table[i].path);
+        if (!table[i].bitmap) {
+            fprintf(stderr, "Error loading %s\n", table[i].path);
+            exit(1);
+        }
+    }
+}
+
+void load_sounds(SoundEntry *table, int count) {
+    for (int i = 0; i < count; i++) {
+        table[i].sample = load_sample(table[i].path);
+        if (!table[i].sample) {
+            fprintf(stderr, "Error loading %s\n", table[i].path);
+            exit(1);
+        }
+    }
+}
+
+void draw_frame(BITMAP *dst, int sprite, int x, int y, int frame) {
+    const SpriteEntry &e = sprite_table[sprite];
+    if (!e.bitmap) return;
+    masked_blit(e.bitmap, dst, frame * e.frame_width, 0, x, y, e.frame_width, e.bitmap->h);
+}
+
+void show_progress(int colour) {
+    draw_progress_square(colour);
+    flip_page();
+    draw_progress_square(colour);
+    progress_column = (progress_column + 1) % 64;
+    if (progress_column == 0) progress_row = (progress_row + 1) % 48;
+}

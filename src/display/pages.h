@@ -1,0 +1,39 @@
+// Drawing pages and page flipping.
+//
+// Every frame of every screen is drawn on the draw page and handed to
+// flip_page. Mode 1 is a single back buffer copied to the screen (the desktop
+// window), mode 2 two video pages flipped on the retrace (the handheld), mode 3
+// three video pages with triple buffering.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int SCREEN_W_PX = 320;  // the screen, in pixels
+constexpr int SCREEN_H_PX = 240;
+constexpr int MAX_PAGES = 3;
+
+extern int page_mode;                // 1..3 once the pages exist; 4 = windowed, before set-up
+extern BITMAP *pages[MAX_PAGES];     // the pages the mode uses, the rest null
+extern int draw_page_index;          // index in pages of the page to draw on
+extern BITMAP *back_bitmap;          // the world background, 1600x1200
+extern BITMAP *space1_bitmap;        // the far star layer
+extern BITMAP *space2_bitmap;        // the near star layer, mask colour see-through
+
+// The page every drawing goes to; taken afresh at the moment of drawing.
+inline BITMAP *draw_page() { return pages[draw_page_index]; }
+
+// Makes the pages for page_mode and loads the three backgrounds; 1 on success,
+// 0 after a message on standard error. Called once by startup.
+int setup_pages();
+
+// Shows the draw page and selects the page for the next frame. Called after
+// every frame of every loop and transition.
+void flip_page();
+
+// Starts the 60-per-second pacing of modes 1 and 3, which have no retrace
+// wait of their own. Called by startup once the timers are available.
+void start_frame_pacing();
+
+// Makes a headless page: one memory page, nothing shown, no pacing. Used by
+// the headless runner and the tests.
+void setup_headless_page();

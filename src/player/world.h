@@ -1,0 +1,40 @@
+// World geometry, the camera, visibility and the one collision test.
+#pragma once
+
+#include <allegro.h>
+
+#include "shell/fixed.h"
+
+constexpr int WORLD_W = 1600;  // world width in pixels
+constexpr int WORLD_H = 1200;  // world height in pixels
+constexpr int CAMERA_MAX_X = WORLD_W - 320;
+constexpr int CAMERA_MAX_Y = WORLD_H - 240;
+
+extern int camera_x;  // world pixel at the screen's left edge, 0..1280
+extern int camera_y;  // world pixel at the screen's top edge, 0..960
+
+enum VisKind : int {
+    VIS_SCREEN = 0,  // the screen itself (screen coordinates)
+    VIS_WORLD = 1,   // the world with a 15-pixel margin (world coordinates)
+    VIS_SPRITE = 2,  // a sprite with its top-left here may show (screen coordinates)
+    VIS_NEAR = 3,    // within 98 pixels of the screen (screen coordinates)
+    NUM_VIS_KINDS
+};
+
+// Screen column / row of a Fixed world position.
+inline int screen_x(Fixed x) { return (x >> 16) - camera_x; }
+inline int screen_y(Fixed y) { return (y >> 16) - camera_y; }
+
+// Whether the pixel (x, y) lies inside the closed rectangle of `kind`.
+bool is_visible(int kind, int x, int y);
+
+// Inclusive overlap test of two Fixed boxes (corner and size).
+bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, Fixed w2, Fixed h2);
+
+// Centres the camera on the ship, kept inside the world. Called last in every
+// frame and after each ship set-up.
+void update_camera();
+
+// Fills the page with the world, or the two space layers once in space.
+// Called first in every frame.
+void draw_background(BITMAP *page);

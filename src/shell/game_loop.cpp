@@ -1,0 +1,112 @@
+// The game and level loops: level starts, the end of a life, game over.
+#include <cstdio>
+#include <cstdlib>
+
+#include "alien/level_table.h"
+#include "display/pages.h"
+#include "display/transitions.h"
+#include "player/ship.h"
+#include "shell/game.h"
+#include "shell/settings.h"
+
+namespace {
+
+// How the level loop goes on after its frame loop ended.
+enum LevelOutcome { NEXT_LEVEL_START, GAME_OVER };
+
+// Runs frames until the level is complete or the ship is destroyed.
+FrameResult run_frames() {
+    for (;;) {
+        FrameResult r = play_frame();
+        if (r != FRAME_CONTINUE) return r;
+        flip_page();
+    }
+}
+
+// A cleared level: the next one starts from its banner.
+void complete_level() {
+    advance_level();
+    waves_done = 0;
+    level_complete = 0;
+}
+
+// The last step of a lost life: 0 lives left ends the game.
+LevelOutcome lose_life() {
+    ship.state = SHIP_SETUP;
+    lives -= 1;
+    if (lives <= 0) return GAME_OVER;
+    printf("numlives=%d\n", lives);
+    return NEXT_LEVEL_START;
+}
+
+// The frame loop ended with the ship destroyed.
+LevelOutcome end_of_life() {
+    if (survival_wave) {
+        // A survival wave only ends this way; it costs no life and gives one.
+        current_level += 1;
+        if (current_level > LAST_LEVEL) current_level = LAST_LEVEL;
+        char text[48];
+        snprintf(text, sizeof text, "POINTS: %d", score - survival_start_score);
+        flash_message(text, 10, makecol(255, 0, 0), makecol(255, 255, 255), makecol(0, 255, 0),
+                      makecol(0, 255, 255));
+        ship.state = SHIP_SETUP;
+        lives += 1;
+        printf("numlives=%d\n", lives);
+        return NEXT_LEVEL_START;
+    }
+    if (live_aliens == 0 && waves_done == current_spec().extra_waves) {
+        // Destroyed in the very frame the last wave of a boss level was cleared.
+        complete_level();
+        return lose_life();
+    }
+    if (lives > 0) fade_out(draw_page(), 16);
+    restock_humanoids = 0;
+    return lose_life();
+}
+
+// Plays levels until the game is over.
+void run_level_loop() {
+    for (;;) {
+        start_level();
+        if (run_frames() == FRAME_LEVEL_COMPLETE) {
+            complete_level();
+            continue;
+        }
+        if (end_of_life() == GAME_OVER) return;
+    }
+}
+
+// Game over: the message, and the best score and level saved at once so a
+// closed window or killed process cannot lose them.
+void game_over() {
+    flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
+                  makecol(255, 128, 128), makecol(128, 255, 128));
+    fade_out(draw_page(), 8);
+    bool wrote = false;
+    if (score > best_score) {
+        best_score = score;
+        write_checked_value("score", "high", score);
+        wrote = true;
+    }
+    if (current_level > best_level) {
+        best_level = current_level;
+        write_checked_value("score", "level", current_level);
+        wrote = true;
+    }
+    if (wrote) flush_config_file();
+}
+
+} // namespace
+
+void run_game_loop() {
+    for (;;) {
+        start_game();
+        run_level_loop();
+        game_over();
+    }
+}
+
+void quit_game(int status) {
+    allegro_exit();
+    exit(status);
+}

@@ -1,0 +1,22 @@
+// Headless runs: the game on one memory page, no window, no sound device, no
+// sleeps. Same input, same game: the tests and the frame-cost benchmark drive
+// whole frames through here.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/game.h"
+
+// Brings the library up without a display (16-bit colours laid out as on the
+// screen), makes the memory page and, when load_assets is set, loads the
+// sprites, sounds and fonts from data/ in the working directory. Returns false
+// when the library cannot start. Safe to call more than once.
+bool headless_init(bool load_assets);
+
+// Resets the game-wide counters to their program-start values and starts a
+// game at `level` (0-based) with its level set-up, as the game loop would.
+void headless_start_game(int level);
+
+// Runs one frame of play with the physical buttons in `buttons` (bit b =
+// Button b held) and returns how it ended.
+FrameResult headless_frame(uint32_t buttons);

@@ -1,0 +1,109 @@
+// Start-up: library, sound, screen, pages, music, settings, fonts and assets,
+// in a fixed order while the progress squares fill in.
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpgalleg.h>
+#include <loadpng.h>
+
+#include "audio/music.h"
+#include "display/assets.h"
+#include "display/pages.h"
+#include "display/transitions.h"
+#include "platform/ttf_font.h"
+#include "shell/game.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "shell/timers.h"
+#include "ui/hud.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr const char *FONT_FILE = "data/arial.ttf";
+constexpr int LARGE_FONT_PX = 13;
+constexpr int SMALL_FONT_PX = 10;
+constexpr int HANDHELD_VIRTUAL_W = 1600;  // the handheld's virtual screen holds pages and sprites
+constexpr int HANDHELD_VIRTUAL_H = 1638;
+
+// Opens the 16-bit screen: a window where there is a desktop, else the
+// handheld's full screen on its large virtual screen. Exits on failure.
+void open_screen() {
+    set_color_depth(16);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 320, 240) == 0) {
+        page_mode = 4;
+        puts("windowed - num_pages defaults to 4");
+        return;
+    }
+    printf("Requesting %d bytes of video memory (max=5 242 800)\n", HANDHELD_VIRTUAL_W * HANDHELD_VIRTUAL_H * 2);
+    int err = set_gfx_mode(GFX_AUTODETECT, 320, 240, HANDHELD_VIRTUAL_W, HANDHELD_VIRTUAL_H);
+    if (err != 0) {
+        fprintf(stderr, "Error setting video mode err#%d\n", err);
+        exit(1);
+    }
+}
+
+// One face of the game font at a pixel size as a library FONT; exits when the
+// face cannot be loaded.
+FONT *load_font(int pixels) {
+    TtfFace *face = ttf_load_face(FONT_FILE, 0);
+    if (!face) {
+        printf("Could not load %s\n", FONT_FILE);
+        exit(1);
+    }
+    TtfRenderer *renderer = ttf_create_renderer(face);
+    if (renderer) ttf_set_size_pixels(renderer, pixels, pixels);
+    FONT *f = renderer ? ttf_create_allegro_font(renderer) : nullptr;
+    if (!f) {
+        printf("Could not load %s\n", FONT_FILE);
+        exit(1);
+    }
+    return f;
+}
+
+// Draws the start-up grid on a page and shows it.
+void show_grid() {
+    draw_grid(draw_page(), makecol(255, 255, 255), 16);
+    flip_page();
+}
+
+} // namespace
+
+void startup(int argc, char **argv) {
+    page_mode = 2;
+    parse_options(argc, argv);
+    set_config_file(SETTINGS_FILE);  // before the library starts, or nothing is read
+    allegro_init();
+    install_keyboard();
+    register_png_file_type();
+    jpgalleg_init();
+    install_joystick(JOY_TYPE_AUTODETECT);
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+        fprintf(stderr, "pulseaudio -k .. ie kill required\n");
+        fprintf(stderr, "Error initialising sound system\n%s\n", allegro_error);
+        exit(1);
+    }
+    open_screen();
+    if (!setup_pages()) {
+        fprintf(stderr, "MEMORY FAILURE\n");
+        exit(1);
+    }
+    start_frame_pacing();
+    show_grid();
+    show_grid();
+    create_score_panel();
+    show_progress(makecol(0, 255, 0));
+    if (music_playing) start_music();
+    show_progress(makecol(0, 255, 255));
+    load_user_settings();
+    show_progress(makecol(255, 255, 0));
+    large_font = load_font(LARGE_FONT_PX);
+    show_progress(makecol(255, 0, 255));
+    small_font = load_font(SMALL_FONT_PX);
+    show_progress(makecol(0, 0, 255));
+    load_sounds(sound_table, NUM_SOUNDS);
+    show_progress(makecol(255, 0, 0));
+    load_sprites(sprite_table, NUM_SPRITES);
+    show_progress(makecol(128, 255, 64));
+    install_fps_timer();
+}

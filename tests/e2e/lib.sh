@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Helpers for end-to-end tests: the real game binary in a real window under
+# Xvfb, keys pressed with xdotool, screenshots taken with ImageMagick.
+# Sourced by every test_*.sh; run_all.sh starts one X server for all of them.
+
+# Set by run_all.sh: GAME_BIN (the binary), DATA_SRC (its data folder),
+# DISPLAY (the Xvfb display), E2E_ARTIFACTS (where screenshots are kept).
+
+E2E_FAILS=0
+E2E_PASSES=0
+
+# Makes a fresh working folder holding data/ (a symlink) and no settings file.
+e2e_workdir() {
+    local dir
+    dir=$(mktemp -d /tmp/skarvelin-e2e.XXXXXX)
+    ln -s "$DATA_SRC" "$dir/data"
+    echo "$dir"
+}
+
+# Starts the game in GAME_DIR (made by e2e_workdir unless already set) with the
+# given options; stdout and stderr go to GAME_DIR/out and GAME_DIR/err.
+e2e_start_game() {
+    [ -n "${GAME_DIR:-}" ] || GAME_DIR=$(e2e_workdir)
+    ( cd "$GAME_DIR" && exec stdbuf -oL -eL "$GAME_BIN" "$@" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
+    GAME_PID=$!
+}
+
+# Waits until FILE holds a line matching the extended regex, or TIMEOUT seconds.
+e2e_wait_for_line() {
+    local file=$1 pattern=$2 timeout=${3:-10} i
+    for ((i = 0; i < timeout * 10; i++)); do
+        grep -q -E -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits for the game's window to appear and gives it the keyboard focus.
+e2e_wait_window() {
+    local i wid
+    for ((i = 0; i < 100; i++)); do
+        wid=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n 1)
+        [ -n "$wid" ] && break
+        sleep 0.1
+    done
+    [ -n "$wid" ] || return 1
+    GAME_WID=$wid
+    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus "$wid" >/dev/null 2>&1
+    return 0
+}
+
+# Holds KEY (an X keysym such as Up, space, Return) for MS milliseconds; a
+# press shorter than a frame would never be seen by the game.
+e2e_hold_key() {
+    local keyname=$1 ms=${2:-100}
+    xdotool keydown "$keyname"
+    sleep "$(awk "BEGIN { print $ms / 1000 }")"
+    xdotool keyup "$keyname"
+}
+
+# Saves a screenshot of the game's window (or the whole screen) as a PNG.
+e2e_screenshot() {
+    local file=$1
+    if [ -n "${GAME_WID:-}" ]; then
+        import -window "$GAME_WID" "$file" 2>/dev/null || import -window root "$file"
+    else
+        import -window root "$file"
+    fi
+}
+
+# Mean brightness 0..1 of an image region WxH+X+Y (whole image if omitted).
+e2e_brightness() {
+    local file=$1 region=${2:-}
+    if [ -n "$region" ]; then
+        convert "$file" -crop "$region" +repage -colorspace Gray -format '%[fx:mean]' info:
+    else
+        convert "$file" -colorspace Gray -format '%[fx:mean]' info:
+    fi
+}
+
+# Stops the game (TERM, then KILL) and waits for it.
+e2e_stop_game() {
+    if [ -n "${GAME_PID:-}" ]; then
+        kill "$GAME_PID" 2>/dev/null
+        for _ in $(seq 1 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$GAME_PID" 2>/dev/null
+        wait "$GAME_PID" 2>/dev/null
+    fi
+    GAME_PID=""
+    GAME_WID=""
+}
+
+# Waits for the game to exit by itself; prints its status. 124 on time-out.
+e2e_wait_exit() {
+    local timeout=${1:-10} i
+    for ((i = 0; i < timeout * 10; i++)); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            wait "$GAME_PID"
+            echo $?
+            GAME_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo 124
+}
+
+# Records one check: e2e_check "name" command args...
+e2e_check() {
+    local name=$1
+    shift
+    if "$@"; then
+        echo "  ok    $name"
+        E2E_PASSES=$((E2E_PASSES + 1))
+    else
+        echo "  FAIL  $name"
+        E2E_FAILS=$((E2E_FAILS + 1))
+    fi
+}
+
+# Ends a test file: its status is the number of failed checks.
+e2e_done() {
+    e2e_stop_game
+    [ -n "${GAME_DIR:-}" ] && [ -z "${E2E_KEEP:-}" ] && rm -rf "$GAME_DIR"
+    echo "  $E2E_PASSES passed, $E2E_FAILS failed"
+    exit "$E2E_FAILS"
+}

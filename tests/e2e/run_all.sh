@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs every end-to-end test (tests/e2e/test_*.sh) against the real binary in
+# one Xvfb server. Usage: run_all.sh /path/to/skarvelin
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+export GAME_BIN=$(readlink -f "$1")
+export DATA_SRC=$(dirname "$GAME_BIN")/data
+export E2E_ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
+mkdir -p "$E2E_ARTIFACTS"
+
+for tool in Xvfb xdotool import convert stdbuf; do
+    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
+done
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null' EXIT
+export DISPLAY=$display
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+passed=0
+failed=0
+for t in "$here"/test_*.sh; do
+    echo "== $(basename "$t")"
+    if bash "$t"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+echo "end-to-end files: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
