@@ -16,6 +16,7 @@ int draw_page_index = 0;
 BITMAP *back_bitmap = nullptr;
 BITMAP *space1_bitmap = nullptr;
 BITMAP *space2_bitmap = nullptr;
+unsigned long flips_done = 0;
 
 namespace {
 
@@ -126,8 +127,14 @@ int setup_pages() {
     return 1;
 }
 
+int next_page_index(int mode, int index) {
+    if (mode == 2 || mode == 3) return (index + 1) % mode;
+    return 0;
+}
+
 void flip_page() {
     if (close_requested) quit_game(0);
+    ++flips_done;
     switch (page_mode) {
     case 1:
         wait_for_pace();
@@ -136,13 +143,13 @@ void flip_page() {
     case 2:
         vsync();
         show_video_bitmap(draw_page());
-        draw_page_index = 1 - draw_page_index;
+        draw_page_index = next_page_index(page_mode, draw_page_index);
         break;
     case 3:
         wait_for_pace();
         while (poll_scroll()) rest(1);
         request_video_bitmap(draw_page());
-        draw_page_index = (draw_page_index + 1) % 3;
+        draw_page_index = next_page_index(page_mode, draw_page_index);
         break;
     default:
         break;

@@ -18,6 +18,7 @@ extern int draw_page_index;          // index in pages of the page to draw on
 extern BITMAP *back_bitmap;          // the world background, 1600x1200
 extern BITMAP *space1_bitmap;        // the far star layer
 extern BITMAP *space2_bitmap;        // the near star layer, mask colour see-through
+extern unsigned long flips_done;     // pages handed out since start (tests, benchmarks)
 
 // The page every drawing goes to; taken afresh at the moment of drawing.
 inline BITMAP *draw_page() { return pages[draw_page_index]; }
@@ -29,6 +30,10 @@ int setup_pages();
 // Shows the draw page and selects the page for the next frame. Called after
 // every frame of every loop and transition.
 void flip_page();
+
+// The draw page index after a flip in `mode` (cycles 0,1 in mode 2 and
+// 0,1,2 in mode 3; stays 0 in mode 1). Used by flip_page.
+int next_page_index(int mode, int index);
 
 // Starts the 60-per-second pacing of modes 1 and 3, which have no retrace
 // wait of their own. Called by startup once the timers are available.

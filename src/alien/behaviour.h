@@ -1,0 +1,78 @@
+// The alien module's inner steps, shared by its source files and its tests:
+// the per-state behaviours, the lander's target search, steering, hits and
+// firing. The rest of the game only calls landers(), the create operations and
+// the wave functions.
+#pragma once
+
+#include <allegro.h>
+
+#include "alien/alien.h"
+#include "shell/fixed.h"
+
+// Where this frame's aliens are drawn: the draw page and the camera.
+struct View {
+    BITMAP *page;
+    int cam_x;
+    int cam_y;
+};
+
+constexpr Fixed ALIEN_TURN_RATE = 196608;  // 3.0 units per steering step (mutants, podlets)
+constexpr int AIM_LEAD_FRAMES = 16;        // mutants, baiters and the boss aim behind the ship
+constexpr int PODLET_LEAD_FRAMES = 32;     // podlets aim further behind
+
+// Screen column / row of an alien's Fixed world position under the view.
+inline int view_x(const View &v, Fixed x) { return (x >> 16) - v.cam_x; }
+inline int view_y(const View &v, Fixed y) { return (y >> 16) - v.cam_y; }
+
+// Whether a state can be shot, can ram the ship and may fire (everything but
+// a free slot, a lander warping in and the two end states).
+bool state_is_active(int state);
+
+// Whether `index` names one of the ten humanoids. An index that is neither -1
+// nor 0..9 writes the module's fault line; the caller then treats the alien as
+// holding or tracking nothing. Used wherever track or seized index the table.
+bool humanoid_index_ok(int index, const char *operation, int line);
+
+// Turns `angle` by `turn` toward the point (px, py) from `a`'s position and
+// speed of the last frame; keeps one turn. Used by every steering kind.
+void steer_toward(Alien &a, Fixed px, Fixed py, Fixed turn);
+
+// Updates and draws the portal of `slot`. Called by landers for every slot.
+void update_portal(int slot, const View &v);
+
+// Advances an alien by its speed and draws its shadow. Landers and mutants.
+void move_and_shadow(int slot, const View &v);
+
+// A lander's target search: the humanoid it heads for, or -1. Called by the
+// SEARCHING step when the lander's timer runs out.
+int select_target(int slot, const View &v);
+
+// Per-state behaviour steps, one per AlienState. Called by run_behaviour.
+void warping_step(int slot, const View &v);
+void searching_step(int slot, const View &v);
+void descending_step(int slot, const View &v);
+void ascending_step(int slot, const View &v);
+void abducting_step(int slot, const View &v);
+void mutant_step(int slot, const View &v);
+void baiter_step(int slot, const View &v);
+void bit_step(int slot, const View &v);
+void pod_step(int slot, const View &v);
+void podlet_step(int slot, const View &v);
+void boss_step(int slot, const View &v);
+void exploding_step(int slot, const View &v);
+void dead_step(int slot, const View &v);
+
+// Runs the behaviour of the slot's state. Called by landers.
+void run_behaviour(int slot, const View &v);
+
+// Tests the ship's shots against the alien (and the humanoid it carries);
+// returns true when a shot destroyed it. Called by landers for active aliens.
+bool test_ship_shots(int slot, const View &v);
+
+// Tests the alien against the ship's hit box. Called by landers after the
+// shot tests for aliens still active.
+void test_ship_collision(int slot, const View &v);
+
+// Lets the alien fire into its shot slot when the frame's gate allows.
+// Called by landers for every slot.
+void fire_step(int slot, const View &v);

@@ -1,0 +1,306 @@
+// Alien fire, hits and explosions: the ship's shots against every alien and
+// the humanoid a lander carries, aliens ramming the ship, the fire step, the
+// debris of a destroyed alien and the points each kill is worth.
+#include <cstdlib>
+
+#include "alien/alien.h"
+#include "alien/behaviour.h"
+#include "alien/landers.h"
+#include "alien/level_table.h"
+#include "alien/waves.h"
+#include "audio/sfx.h"
+#include "display/assets.h"
+#include "player/alien_shots.h"
+#include "player/humanoid.h"
+#include "player/ship.h"
+#include "player/shot.h"
+#include "player/world.h"
+#include "shell/game.h"
+
+namespace {
+
+// Points for destroying an alien with a shot, by the state it was in.
+constexpr int SHOT_KILL_POINTS[NUM_ALIEN_STATES] = {
+    250,   // INACTIVE (never tested)
+    250,   // WARPING (never tested)
+    250,   // SEARCHING
+    250,   // SPOTTED
+    250,   // DESCENDING
+    250,   // ASCENDING
+    250,   // ABDUCTING with no humanoid held
+    250,   // AGGRESSIVE
+    125,   // MUTATED
+    62,    // BAITER
+    125,   // BIT
+    125,   // POD: its podlets burst out
+    250,   // PODLET
+    4000,  // BOSS
+    250,   // EXPLODING (never tested)
+    250,   // DEAD (never tested)
+};
+static_assert(sizeof(SHOT_KILL_POINTS) / sizeof(SHOT_KILL_POINTS[0]) == NUM_ALIEN_STATES);
+
+// The other awards of a fight with the aliens. Shooting the humanoid a lander
+// carries is worth nothing.
+enum Award {
+    AWARD_SURVIVED_HIT,  // a shot hits an alien without destroying it
+    AWARD_CARRIER_SHOT,  // a shot destroys a lander carrying a humanoid
+    AWARD_RAM_BIG,       // a pod or a carrying lander touches the ship
+    AWARD_RAM_OTHER,     // any other alien touches the ship
+    NUM_AWARDS
+};
+
+constexpr int AWARD_POINTS[NUM_AWARDS] = {
+    125,  // AWARD_SURVIVED_HIT
+    500,  // AWARD_CARRIER_SHOT
+    500,  // AWARD_RAM_BIG
+    250,  // AWARD_RAM_OTHER
+};
+static_assert(sizeof(AWARD_POINTS) / sizeof(AWARD_POINTS[0]) == NUM_AWARDS);
+
+constexpr int DEBRIS_LAST_PHASE = 20;       // debris spreads for phases 0..20
+constexpr Fixed SHOT_BOX = to_fixed(3);     // a ship's shot is a 3 x 3 box
+constexpr int SHIP_BOX_X = 7, SHIP_BOX_Y = 7, SHIP_BOX_W = 9, SHIP_BOX_H = 7;
+constexpr int CARRIED_X = 5, CARRIED_Y = 9, CARRIED_W = 5, CARRIED_H = 10;
+constexpr int BOSS_BOOST_ODDS = 30;         // the boss opens the gate when rand() % 30 < level + 3
+constexpr int POD_HOMING_ODDS = 19;         // a pod fires a homing shot when rand() % 19 < 2 x level
+constexpr int SHOT_JITTER = 30;             // r = rand() % 30 - 15, in tenths of a pixel
+constexpr double SHOT_BASE_SPEED = 1.8;     // pixels per frame toward the ship
+constexpr Fixed MIN_FIRE_DX = 70;           // raw units: no shot from exactly on the ship
+constexpr Fixed MIN_FIRE_DY = 30;
+constexpr int BAITER_FIRE_PAUSE = 45;
+
+// Lowers a life counter that is still above 0.
+void wear(int &life) {
+    if (life > 0) --life;
+}
+
+// Whether the lander in this slot holds a real humanoid.
+bool holds_humanoid(const Alien &a) {
+    return a.state == ABDUCTING && a.seized != -1 &&
+           humanoid_index_ok(a.seized, "landers", __LINE__);
+}
+
+// The alien turns into debris spreading along (xspeed, yspeed).
+void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
+    a.state = EXPLODING;
+    a.phase = 0;
+    a.debris_step[DEBRIS_POS_X] = xspeed >> 16;
+    a.debris_step[DEBRIS_NEG_X] = (-xspeed) >> 16;
+    a.debris_step[DEBRIS_POS_Y] = yspeed >> 16;
+    a.debris_step[DEBRIS_NEG_Y] = (-yspeed) >> 16;
+}
+
+// A destroyed carrier lets its humanoid fall from where it flew.
+void drop_carried(Alien &a) {
+    drop_humanoid(a.seized, a.x, a.y);
+    a.seized = -1;
+}
+
+// The ship's shot hits the humanoid hanging below a carrying lander: the
+// humanoid dies and the lander goes back to searching.
+void shoot_carried_humanoid(int slot, Shot &s, const View &v) {
+    Alien &a = aliens[slot];
+    play_sfx(SND_SCREAM, pan_from_screen_x(view_x(v, s.x)), 400);
+    humanoids[a.seized].state = HUMAN_DEAD;
+    a.state = SEARCHING;
+    a.timer_reload = current_spec().retarget_period;
+    a.seized = -1;
+    warps[slot].state = WARP_IDLE;
+    s.life = 0;
+}
+
+// While a ship's shot flies, a lander lets go of a humanoid it only tracks;
+// that humanoid runs, unless it is already carried, falling or dead.
+void release_target(Alien &a) {
+    if (a.track == -1) return;
+    if (humanoid_index_ok(a.track, "landers", __LINE__)) {
+        Alien &h = humanoids[a.track];
+        if (h.state == HUMAN_WALKING || h.state == HUMAN_RUNNING) h.state = HUMAN_RUNNING;
+    }
+    a.track = -1;
+}
+
+// The alien takes the shot but lives: knocked along the shot's path.
+void survive_hit(Alien &a, const Shot &s, const View &v) {
+    add_score(AWARD_POINTS[AWARD_SURVIVED_HIT]);
+    a.x += s.xspeed >> 1;
+    a.y += s.yspeed >> 1;
+    wear(a.life);
+    play_sfx(SND_REBOUND_3, pan_from_screen_x(view_x(v, ship.x)), 1400);
+}
+
+// The shot destroys the alien: sound, the kind's points, then debris.
+void destroy_by_shot(int slot, const Shot &s, const View &v) {
+    Alien &a = aliens[slot];
+    const int pan = pan_from_screen_x(view_x(v, a.x));
+    play_sfx(SND_ALIEN_EXPLODE, pan, 1200 + 16 * slot);
+    if (holds_humanoid(a)) {
+        drop_carried(a);
+        wear(a.life);
+        play_sfx(SND_ALIEN4, pan, 500);
+        add_score(AWARD_POINTS[AWARD_CARRIER_SHOT]);
+    } else {
+        add_score(SHOT_KILL_POINTS[a.state]);
+        if (a.state == POD) create_podlets(a.x, a.y);
+        if (a.state == BOSS) play_sfx(SND_ALIEN_EXPLODE, pan, 800);
+    }
+    start_explosion(a, s.xspeed, s.yspeed);
+}
+
+// Whether the alien stands far enough from the ship to fire: as stored, only
+// an alien on the ship's exact spot (within a thousandth of a pixel) holds fire.
+bool beside_ship(const Alien &a) {
+    return abs(a.x - ship.x) > MIN_FIRE_DX || abs(a.y - ship.y) > MIN_FIRE_DY;
+}
+
+// Whether the alien in `slot` may fire this frame.
+bool may_fire(int slot) {
+    const Alien &a = aliens[slot];
+    const Fixed range = current_spec().fire_range;
+    return ship.state == SHIP_FLYING && is_visible(VIS_WORLD, a.x >> 16, a.y >> 16) &&
+           state_is_active(a.state) && (fire_gate < slot || in_space) &&
+           alien_shots[slot].life <= 0 && abs(a.x - ship.x) < range &&
+           abs(a.y - ship.y) < range && beside_ship(a);
+}
+
+// Speed of a new shot along one axis: 1.8 pixels per frame toward the ship
+// plus the shared jitter q, or the slot's old speed when level with the ship.
+Fixed shot_speed(Fixed from, Fixed target, double q, Fixed old) {
+    if (from < target) return ftofix(q + SHOT_BASE_SPEED);
+    if (from > target) return ftofix(q - SHOT_BASE_SPEED);
+    return old;
+}
+
+// Fills the alien's shot slot with a shot aimed at the ship.
+void fire_shot(int slot, const View &v) {
+    Alien &a = aliens[slot];
+    Shot &s = alien_shots[slot];
+    play_sfx(SND_LANDER_FIRE, pan_from_screen_x(view_x(v, a.x)), 1000);
+    const int r = rand() % SHOT_JITTER - SHOT_JITTER / 2;
+    const float q_single = static_cast<float>(r) / 10.0f;
+    const double q = q_single;
+    s.xspeed = shot_speed(a.x, ship.x, q, s.xspeed);
+    s.yspeed = shot_speed(a.y, ship.y, q, s.yspeed);
+    s.x = a.x + s.xspeed;
+    s.y = a.y + s.yspeed;
+    s.life = current_spec().shot_life;
+    s.kind = ALIENSHOT_STRAIGHT;
+    if ((rand() & 7) == 0) s.kind = ALIENSHOT_SPLITTING;
+    if (live_aliens < 3) s.kind = ALIENSHOT_SPLITTING;
+    if (a.state == BOSS) {
+        s.kind = ALIENSHOT_SPLITTING;
+    } else if (a.state == BAITER) {
+        s.kind = ALIENSHOT_HOMING;
+        a.pause = BAITER_FIRE_PAUSE;
+    } else if (a.state == POD && rand() % POD_HOMING_ODDS < 2 * current_level) {
+        s.kind = ALIENSHOT_HOMING;
+    }
+}
+
+// Draws one 2 x 2 block of debris when it is on screen.
+void debris_block(BITMAP *page, int x, int y, int colour) {
+    if (!is_visible(VIS_SCREEN, x, y)) return;
+    putpixel(page, x, y, colour);
+    putpixel(page, x + 1, y, colour);
+    putpixel(page, x, y + 1, colour);
+    putpixel(page, x + 1, y + 1, colour);
+}
+
+}  // namespace
+
+// Every live ship's shot against the alien in `slot`; stops at the shot that
+// destroys it, so a wreck is neither scored nor exploded twice.
+bool test_ship_shots(int slot, const View &v) {
+    Alien &a = aliens[slot];
+    const Fixed box = SHOT_BOX;
+    for (Shot &s : ship_shots) {
+        if (s.life <= 0) continue;
+        if (holds_humanoid(a)) {
+            if (boxes_overlap(s.x, s.y, box, box, a.x + to_fixed(CARRIED_X),
+                              a.y + to_fixed(CARRIED_Y), to_fixed(CARRIED_W),
+                              to_fixed(CARRIED_H))) {
+                shoot_carried_humanoid(slot, s, v);
+            }
+        } else {
+            release_target(a);
+        }
+        if (!boxes_overlap(s.x, s.y, box, box, a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h)) {
+            continue;
+        }
+        wear(a.life);
+        baiter_timer = BAITER_TIMER_START;
+        s.life = 0;
+        if (a.life > 0) {
+            survive_hit(a, s, v);
+            continue;
+        }
+        destroy_by_shot(slot, s, v);
+        return true;
+    }
+    return false;
+}
+
+// The alien touching the flying ship: the ship is hit, the alien scores and
+// loses a life, and a pod or a carrying lander breaks up at once.
+void test_ship_collision(int slot, const View &v) {
+    Alien &a = aliens[slot];
+    if (!boxes_overlap(a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h,
+                       ship.x + to_fixed(SHIP_BOX_X), ship.y + to_fixed(SHIP_BOX_Y),
+                       to_fixed(SHIP_BOX_W), to_fixed(SHIP_BOX_H)) ||
+        ship.state != SHIP_FLYING) {
+        return;
+    }
+    play_sfx(SND_EXPLODE, pan_from_screen_x(view_x(v, ship.x)), 800);
+    hit_ship();
+    if (a.state == POD) {
+        add_score(AWARD_POINTS[AWARD_RAM_BIG]);
+        create_podlets(a.x, a.y);
+    } else if (holds_humanoid(a)) {
+        drop_carried(a);
+        a.state = EXPLODING;
+        add_score(AWARD_POINTS[AWARD_RAM_BIG]);
+        play_sfx(SND_ALIEN4, pan_from_screen_x(view_x(v, a.x)), 2000);
+    } else {
+        add_score(AWARD_POINTS[AWARD_RAM_OTHER]);
+    }
+    wear(a.life);
+    if (a.life == 0) start_explosion(a, ship.xspeed, ship.yspeed);
+}
+
+// The boss's boost, then a shot when every firing condition holds.
+void fire_step(int slot, const View &v) {
+    if (aliens[slot].state == BOSS && rand() % BOSS_BOOST_ODDS < current_level + 3) {
+        fire_gate = 0;
+    }
+    if (may_fire(slot)) fire_shot(slot, v);
+}
+
+// EXPLODING: eight blocks of debris flying apart for 21 frames.
+void exploding_step(int slot, const View &v) {
+    Alien &a = aliens[slot];
+    const int sx = view_x(v, a.x);
+    const int sy = view_y(v, a.y);
+    const int t = a.phase;
+    const int px = a.debris_step[DEBRIS_POS_X] * t;
+    const int nx = a.debris_step[DEBRIS_NEG_X] * t;
+    const int py = a.debris_step[DEBRIS_POS_Y] * t;
+    const int ny = a.debris_step[DEBRIS_NEG_Y] * t;
+    const int colour = makecol(128, 255, 128);
+    const int points[8][2] = {{sx + px, sy},      {sx + nx, sy},      {sx, sy + py},
+                              {sx, sy + ny},      {sx + px, sy + py}, {sx + nx, sy - ny},
+                              {sx + px, sy + ny}, {sx + nx, sy - py}};
+    for (const auto &p : points) debris_block(v.page, p[0], p[1], colour);
+    if (a.phase == DEBRIS_LAST_PHASE) {
+        a.state = DEAD;
+    } else if (a.phase < DEBRIS_LAST_PHASE) {
+        ++a.phase;
+    }
+}
+
+// DEAD: the slot is freed and its portal closed.
+void dead_step(int slot, const View &) {
+    aliens[slot].state = INACTIVE;
+    warps[slot].size = 0;
+    warps[slot].state = WARP_IDLE;
+}

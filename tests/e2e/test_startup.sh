@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Start-up: its lines in order on the right streams, the option echoes, the
+# failures for a missing sprite and a missing font, and the first pictures.
+source "$(dirname "$0")/lib.sh"
+
+# Whether the lines (fixed strings) appear in FILE in this order.
+in_order() {
+    local file=$1 last=0 n
+    shift
+    for line in "$@"; do
+        n=$(grep -n -F -x -- "$line" "$file" | head -n 1 | cut -d: -f1)
+        [ -n "$n" ] || { echo "    missing: $line" >&2; return 1; }
+        [ "$n" -gt "$last" ] || { echo "    out of order: $line" >&2; return 1; }
+        last=$n
+    done
+}
+
+# A working folder whose data/ lacks one file.
+workdir_without() {
+    local dir f
+    dir=$(mktemp -d /tmp/skarvelin-e2e.XXXXXX)
+    mkdir "$dir/data"
+    for f in "$DATA_SRC"/*; do
+        [ "$(basename "$f")" = "$1" ] || ln -s "$f" "$dir/data/"
+    done
+    echo "$dir"
+}
+
+# --- a normal start with every option echoed ----------------------------------
+GAME_DIR=$(e2e_workdir)
+e2e_start_game -L 1 -V 2 -S -F
+e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
+e2e_wait_window
+sleep 0.4
+e2e_screenshot "$E2E_ARTIFACTS/startup_banner.png"
+sleep 3
+e2e_screenshot "$E2E_ARTIFACTS/startup_world.png"
+
+e2e_check "option echo lines" in_order "$GAME_DIR/out" \
+    "Level set       0" "Video pages set 2" "Inspace set" "FPS display set"
+e2e_check "stdout start-up order" in_order "$GAME_DIR/out" \
+    "windowed - num_pages defaults to 4" \
+    "User controls - requested I<>DSBHFFi() - using default 'I<>DSBHFFi()'" \
+    "musvol=50" "sndvol=50" "LEVEL #1"
+e2e_check "stderr start-up order" in_order "$GAME_DIR/err" \
+    "DOUBLE BUFFERED - SCREEN + SYSTEM BITMAP" "Loading data/ship_strip.png" \
+    "Loading data/thrust.png" "Loading data/shield.png" "Loading data/boss.png"
+e2e_check "screen address line first" bash -c "head -n 1 '$GAME_DIR/err' | grep -q '^screen='"
+e2e_check "no sprite line on stdout" bash -c "! grep -q '^Loading' '$GAME_DIR/out'"
+# The banner is mostly black with coloured text; the world is not.
+banner=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png")
+world=$(e2e_brightness "$E2E_ARTIFACTS/startup_world.png")
+e2e_check "banner is shown (dark screen)" awk "BEGIN { exit !($banner < 0.12) }"
+e2e_check "world is shown after the banner" awk "BEGIN { exit !($world > $banner + 0.03) }"
+e2e_check "banner text is drawn" bash -c "[ \$(convert '$E2E_ARTIFACTS/startup_banner.png' -crop 200x20+60+110 +repage -format '%[fx:maxima]' info: | cut -c1-3) != 0 ]"
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- a missing sprite strip ----------------------------------------------------
+GAME_DIR=$(workdir_without boss.png)
+e2e_start_game
+status=$(e2e_wait_exit 30)
+e2e_check "missing boss.png exits with status 1" [ "$status" = 1 ]
+e2e_check "missing boss.png lines" in_order "$GAME_DIR/err" \
+    "Loading data/shield.png" "Loading data/boss.png" "Error loading data/boss.png"
+e2e_check "error is the last line" bash -c "tail -n 1 '$GAME_DIR/err' | grep -q -x 'Error loading data/boss.png'"
+rm -rf "$GAME_DIR"
+
+# --- a missing font ---------------------------------------------------------------
+GAME_DIR=$(workdir_without arial.ttf)
+e2e_start_game
+status=$(e2e_wait_exit 30)
+e2e_check "missing font exits with status 1" [ "$status" = 1 ]
+e2e_check "missing font line" bash -c "grep -q -x 'Could not load data/arial.ttf' '$GAME_DIR/out'"
+e2e_check "no sprite was loaded" bash -c "! grep -q '^Loading' '$GAME_DIR/err'"
+e2e_done
