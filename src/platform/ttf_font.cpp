@@ -218,7 +218,13 @@ struct Painter {
     uint32_t rgb_mask;    // bits of the three channels, for the direct path
     int fg;               // foreground in the bitmap's depth
     int fg_r, fg_g, fg_b; // foreground components 0..255, for getpixel/putpixel
+    int mask;             // the bitmap's transparent colour
 };
+
+// Edge coverage below this leaves a transparent pixel transparent; above it
+// the edge is blended over black instead of over the mask colour, so text
+// drawn into a masked panel gets dark edges rather than magenta ones.
+constexpr int MASK_EDGE_MIN = 64;
 
 // Works out how to paint `fg` into `bmp`; -1 (the library's "glyph colours")
 // paints white. Called once per draw call.
@@ -230,6 +236,7 @@ Painter make_painter(BITMAP *bmp, int fg) {
     p.fg_r = getr_depth(p.depth, p.fg);
     p.fg_g = getg_depth(p.depth, p.fg);
     p.fg_b = getb_depth(p.depth, p.fg);
+    p.mask = bitmap_mask_color(bmp);
     if (!is_memory_bitmap(bmp)) return p;
     if (p.depth == 15) {
         p.channels[0] = {_rgb_r_shift_15, 0x1f};
@@ -282,6 +289,8 @@ void blend_direct(const Painter &p, const Box &area, const uint8_t *src, int str
             const int a = src[x - area.x0];
             if (a == 255)
                 line[x] = fg;
+            else if (line[x] == static_cast<Pixel>(p.mask))
+                line[x] = a < MASK_EDGE_MIN ? line[x] : static_cast<Pixel>(blend_packed(p, 0, a));
             else if (a != 0)
                 line[x] = static_cast<Pixel>(blend_packed(p, line[x], a));
         }
@@ -297,7 +306,11 @@ void blend_generic(const Painter &p, const Box &area, const uint8_t *src, int st
             if (a == 255) {
                 putpixel(p.bmp, px, py, p.fg);
             } else if (a != 0) {
-                const int d = getpixel(p.bmp, px, py);
+                int d = getpixel(p.bmp, px, py);
+                if (d == p.mask) {
+                    if (a < MASK_EDGE_MIN) continue;
+                    d = 0;
+                }
                 putpixel(p.bmp, px, py,
                          makecol_depth(p.depth, mix(getr_depth(p.depth, d), p.fg_r, a),
                                        mix(getg_depth(p.depth, d), p.fg_g, a),

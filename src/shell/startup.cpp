@@ -31,6 +31,7 @@ constexpr int HANDHELD_VIRTUAL_H = 1638;
 void open_screen() {
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 320, 240) == 0) {
+        set_window_title("Skarvelin");
         page_mode = 4;
         puts("windowed - num_pages defaults to 4");
         return;

@@ -39,7 +39,7 @@ e2e_wait_for_line() {
 e2e_wait_window() {
     local i wid
     for ((i = 0; i < 100; i++)); do
-        wid=$(xdotool search --pid "$GAME_PID" 2>/dev/null | head -n 1)
+        wid=$(xdotool search --name '^Skarvelin$' 2>/dev/null | head -n 1)
         [ -n "$wid" ] && break
         sleep 0.1
     done
@@ -58,14 +58,14 @@ e2e_hold_key() {
     xdotool keyup "$keyname"
 }
 
-# Saves a screenshot of the game's window (or the whole screen) as a PNG.
+# Saves a screenshot of the game's window as a PNG (the screen is as large
+# as the window, so the root window serves when the window is not known).
 e2e_screenshot() {
     local file=$1
-    if [ -n "${GAME_WID:-}" ]; then
-        import -window "$GAME_WID" "$file" 2>/dev/null || import -window root "$file"
-    else
-        import -window root "$file"
+    if [ -n "${GAME_WID:-}" ] && import -window "$GAME_WID" "$file" 2>/dev/null; then
+        return 0
     fi
+    import -window root "$file"
 }
 
 # Mean brightness 0..1 of an image region WxH+X+Y (whole image if omitted).
@@ -90,19 +90,20 @@ e2e_stop_game() {
     GAME_WID=""
 }
 
-# Waits for the game to exit by itself; prints its status. 124 on time-out.
+# Waits for the game to exit by itself; its status goes to E2E_STATUS (124
+# on time-out).
 e2e_wait_exit() {
     local timeout=${1:-10} i
+    E2E_STATUS=124
     for ((i = 0; i < timeout * 10; i++)); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
             wait "$GAME_PID"
-            echo $?
+            E2E_STATUS=$?
             GAME_PID=""
             return 0
         fi
         sleep 0.1
     done
-    echo 124
 }
 
 # Records one check: e2e_check "name" command args...

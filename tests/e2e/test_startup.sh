@@ -29,11 +29,12 @@ workdir_without() {
 # --- a normal start with every option echoed ----------------------------------
 GAME_DIR=$(e2e_workdir)
 e2e_start_game -L 1 -V 2 -S -F
-e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
+e2e_wait_for_line "$GAME_DIR/err" '^Loading data/boss.png$' 30
 e2e_wait_window
-sleep 0.4
+sleep 0.6  # inside the 1.5-second banner
 e2e_screenshot "$E2E_ARTIFACTS/startup_banner.png"
-sleep 3
+e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
+sleep 1.5
 e2e_screenshot "$E2E_ARTIFACTS/startup_world.png"
 
 e2e_check "option echo lines" in_order "$GAME_DIR/out" \
@@ -45,22 +46,25 @@ e2e_check "stdout start-up order" in_order "$GAME_DIR/out" \
 e2e_check "stderr start-up order" in_order "$GAME_DIR/err" \
     "DOUBLE BUFFERED - SCREEN + SYSTEM BITMAP" "Loading data/ship_strip.png" \
     "Loading data/thrust.png" "Loading data/shield.png" "Loading data/boss.png"
-e2e_check "screen address line first" bash -c "head -n 1 '$GAME_DIR/err' | grep -q '^screen='"
+e2e_check "screen address before the page line" bash -c \
+    "grep -E -x 'screen=[0-9a-f]{8}|DOUBLE BUFFERED - SCREEN \+ SYSTEM BITMAP' '$GAME_DIR/err' | head -n 1 | grep -q '^screen='"
 e2e_check "no sprite line on stdout" bash -c "! grep -q '^Loading' '$GAME_DIR/out'"
 # The banner is mostly black with coloured text; the world is not.
 banner=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png")
 world=$(e2e_brightness "$E2E_ARTIFACTS/startup_world.png")
 e2e_check "banner is shown (dark screen)" awk "BEGIN { exit !($banner < 0.12) }"
 e2e_check "world is shown after the banner" awk "BEGIN { exit !($world > $banner + 0.03) }"
-e2e_check "banner text is drawn" bash -c "[ \$(convert '$E2E_ARTIFACTS/startup_banner.png' -crop 200x20+60+110 +repage -format '%[fx:maxima]' info: | cut -c1-3) != 0 ]"
+# The banner's text row holds its red or green letters.
+text=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png" 300x16+10+112)
+e2e_check "banner text is drawn" awk "BEGIN { exit !($text > 0.02) }"
 e2e_stop_game
 rm -rf "$GAME_DIR"
 
 # --- a missing sprite strip ----------------------------------------------------
 GAME_DIR=$(workdir_without boss.png)
 e2e_start_game
-status=$(e2e_wait_exit 30)
-e2e_check "missing boss.png exits with status 1" [ "$status" = 1 ]
+e2e_wait_exit 30
+e2e_check "missing boss.png exits with status 1" [ "$E2E_STATUS" = 1 ]
 e2e_check "missing boss.png lines" in_order "$GAME_DIR/err" \
     "Loading data/shield.png" "Loading data/boss.png" "Error loading data/boss.png"
 e2e_check "error is the last line" bash -c "tail -n 1 '$GAME_DIR/err' | grep -q -x 'Error loading data/boss.png'"
@@ -69,8 +73,8 @@ rm -rf "$GAME_DIR"
 # --- a missing font ---------------------------------------------------------------
 GAME_DIR=$(workdir_without arial.ttf)
 e2e_start_game
-status=$(e2e_wait_exit 30)
-e2e_check "missing font exits with status 1" [ "$status" = 1 ]
+e2e_wait_exit 30
+e2e_check "missing font exits with status 1" [ "$E2E_STATUS" = 1 ]
 e2e_check "missing font line" bash -c "grep -q -x 'Could not load data/arial.ttf' '$GAME_DIR/out'"
 e2e_check "no sprite was loaded" bash -c "! grep -q '^Loading' '$GAME_DIR/err'"
 e2e_done

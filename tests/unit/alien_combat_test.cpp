@@ -1,6 +1,8 @@
 // Alien hits, points, ramming, firing and explosions.
 #include "alien_fixture.h"
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -166,6 +168,8 @@ const PointsCase POINTS_CASES[] = {
     {"ram_bit", BY_RAM, BIT, 40, 250},
 };
 
+std::ostream &operator<<(std::ostream &os, const PointsCase &c) { return os << c.name; }
+
 class PointsTest : public CombatTest,
                    public testing::WithParamInterface<std::tuple<PointsCase, int>> {};
 
@@ -318,6 +322,10 @@ struct GateCase {
     bool fires;
 };
 
+std::ostream &operator<<(std::ostream &os, const GateCase &c) {
+    return os << "gate " << c.gate << ", slot " << c.slot << ", in space " << c.space;
+}
+
 class FireGateTest : public CombatTest, public testing::WithParamInterface<GateCase> {};
 
 TEST_P(FireGateTest, OnlySlotsAboveTheGateFireUnlessInSpace) {
@@ -369,6 +377,8 @@ struct NoFireCase {
     int dx, dy;  // alien minus ship, pixels
     int busy_life;
 };
+
+std::ostream &operator<<(std::ostream &os, const NoFireCase &c) { return os << c.name; }
 
 class NoFireTest : public CombatTest, public testing::WithParamInterface<NoFireCase> {};
 

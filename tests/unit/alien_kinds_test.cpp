@@ -1,6 +1,8 @@
 // Mutants, baiters, bits, pods, podlets and the boss.
 #include "alien_fixture.h"
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -138,6 +140,10 @@ struct PortalFaultCase {
     int state;
     const char *line;
 };
+
+std::ostream &operator<<(std::ostream &os, const PortalFaultCase &c) {
+    return os << "state " << c.state;
+}
 
 class PortalFaultTest : public KindsTest, public testing::WithParamInterface<PortalFaultCase> {};
 

@@ -2,6 +2,8 @@
 // abduction through the portal, and mutation.
 #include "alien_fixture.h"
 
+#include <ostream>
+
 namespace {
 
 class LanderTest : public AlienFixture {};
@@ -13,6 +15,10 @@ struct WarpCase {
     int sound_frame;   // frames after creation when the warp sound plays
     int search_frame;  // frames after creation when the lander starts searching
 };
+
+std::ostream &operator<<(std::ostream &os, const WarpCase &c) {
+    return os << "slot " << c.slot;
+}
 
 class WarpInTest : public LanderTest, public testing::WithParamInterface<WarpCase> {};
 
@@ -72,6 +78,10 @@ struct TieCase {
     int first, second;  // two humanoids with equal scores
     int expected;
 };
+
+std::ostream &operator<<(std::ostream &os, const TieCase &c) {
+    return os << "slot " << c.slot << ", humanoids " << c.first << " and " << c.second;
+}
 
 class SelectTargetTieTest : public LanderTest, public testing::WithParamInterface<TieCase> {};
 
@@ -155,6 +165,10 @@ struct WindowCase {
     Fixed dx, dy;  // lander minus humanoid, raw
     bool descends;
 };
+
+std::ostream &operator<<(std::ostream &os, const WindowCase &c) {
+    return os << "dx " << c.dx << ", dy " << c.dy;
+}
 
 class DescentWindowTest : public LanderTest, public testing::WithParamInterface<WindowCase> {};
 
@@ -277,7 +291,9 @@ TEST_F(LanderTest, CarrierZigzagsToItsPortalAndTheSlotMutates) {
         update_portal(3, view);
         abducting_step(3, view);
         ++frames;
-        if (frames == 1) EXPECT_EQ(warps[3].state, WARP_OPENING);
+        if (frames == 1) {
+            EXPECT_EQ(warps[3].state, WARP_OPENING);
+        }
     }
     EXPECT_EQ(a.state, MUTATED);
     EXPECT_EQ(h.state, HUMAN_DEAD);

@@ -2,6 +2,8 @@
 // with a full table, slot reuse and the baiter timer.
 #include "alien_fixture.h"
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -211,6 +213,10 @@ struct BaiterTimerCase {
     int survival;
     int reload;
 };
+
+std::ostream &operator<<(std::ostream &os, const BaiterTimerCase &c) {
+    return os << "level index " << c.level << (c.survival ? ", survival" : "");
+}
 
 class BaiterTimerTest : public WavesTest, public testing::WithParamInterface<BaiterTimerCase> {};
 

@@ -2,6 +2,8 @@
 // destroys and what it spares.
 #include "alien_fixture.h"
 
+#include <ostream>
+
 #include "player/blast.h"
 
 namespace {
@@ -29,6 +31,10 @@ struct BlastScoreCase {
     int weapon;
     int points;
 };
+
+std::ostream &operator<<(std::ostream &os, const BlastScoreCase &c) {
+    return os << "weapon " << c.weapon;
+}
 
 class BlastScoreTest : public BlastTest, public testing::WithParamInterface<BlastScoreCase> {};
 

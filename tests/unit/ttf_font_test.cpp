@@ -307,3 +307,30 @@ TEST_F(TtfFontTest, BytesOutsideAsciiDrawNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// Text drawn into a masked panel must not tint its edges with the mask colour:
+// every pixel stays transparent or becomes a shade of the text colour.
+TEST_F(TtfFontTest, EdgesOverTheMaskColourAreNotTinted) {
+    BITMAP *panel = create_bitmap_ex(16, 80, 12);
+    const int mask = bitmap_mask_color(panel);
+    clear_to_color(panel, mask);
+    textprintf_centre_ex(panel, font_at(13), 40, -4, makecol_depth(16, 255, 255, 255), -1, "%08d",
+                         1234567);
+    int ink = 0;
+    for (int y = 0; y < panel->h; y++) {
+        for (int x = 0; x < panel->w; x++) {
+            int c = getpixel(panel, x, y);
+            if (c == mask) continue;
+            ink++;
+            int r = getr_depth(16, c), g = getg_depth(16, c), b = getb_depth(16, c);
+            ASSERT_LE(std::abs(r - g), 8) << x << "," << y;
+            ASSERT_LE(std::abs(b - g), 8) << x << "," << y;
+        }
+    }
+    EXPECT_GT(ink, 40);
+    destroy_bitmap(panel);
+}
+
+} // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
+constexpr const char *DEFAULT_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
 enum ImageId {
     IMG_SHIP_STRIP,
@@ -50,11 +50,11 @@ enum ImageId {
 
 // One output file: its name, the layout the game expects, and the function that draws it.
 struct ImageSpec {
-    const char* file;
+    const char *file;
     int frame_w;
     int frames;
     int height;
-    Canvas (*make)(Context&);
+    Canvas (*make)(Context &);
 };
 
 constexpr ImageSpec IMAGES[] = {
@@ -92,8 +92,7 @@ static_assert(std::size(IMAGES) == NUM_IMAGES, "one row per image");
 } // namespace
 
 // Generates the terrain on first request; the title screen reuses it for its planet.
-const Canvas& Context::terrain()
-{
+const Canvas &Context::terrain() {
     if (!have_terrain_) {
         terrain_ = make_back(*this);
         have_terrain_ = true;
@@ -101,9 +100,8 @@ const Canvas& Context::terrain()
     return terrain_;
 }
 
-// Draws every image of the table and writes it to the output directory.
-int main(int argc, char** argv)
-{
+// Entry point: draws every image of the table and writes it to the output directory.
+int main(int argc, char **argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s <outdir> [fontfile]\n", argv[0]);
         return 2;
@@ -127,7 +125,7 @@ int main(int argc, char** argv)
     Context ctx(font);
     const auto start = std::chrono::steady_clock::now();
     try {
-        for (const ImageSpec& spec : IMAGES) {
+        for (const ImageSpec &spec : IMAGES) {
             Canvas img = spec.make == make_back ? ctx.terrain() : spec.make(ctx);
             if (img.width() != spec.frame_w * spec.frames || img.height() != spec.height) {
                 std::fprintf(stderr, "gen_images: %s came out %dx%d, expected %dx%d\n", spec.file,
@@ -141,7 +139,7 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         std::fprintf(stderr, "gen_images: %s\n", e.what());
         return 1;
     }

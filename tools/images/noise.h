@@ -6,16 +6,9 @@
 // Smooth value noise in [0, 1] with unit lattice spacing.
 float value_noise(float x, float y, std::uint64_t seed);
 
-// Value noise whose lattice repeats every `period` cells along x (period > 0), for
-// strips that must wrap horizontally.
-float value_noise_wrap_x(float x, float y, int period, std::uint64_t seed);
-
 // Fractal sum of `octaves` layers of value noise, each twice the frequency and `gain`
 // times the amplitude of the previous, normalised to [0, 1].
 float fbm(float x, float y, int octaves, float gain, std::uint64_t seed);
-
-// Fractal sum that wraps along x every `period` units of the first octave.
-float fbm_wrap_x(float x, float y, int period, int octaves, float gain, std::uint64_t seed);
 
 // Ridged fractal sum (sharp crests where the noise crosses its mid value), in [0, 1];
 // gives mountain ridges.

@@ -18,8 +18,8 @@ inline constexpr Rgb SHIP_ACCENT{226, 62, 48};
 inline constexpr Rgb SHIP_GLASS{80, 220, 255};
 inline constexpr Rgb SHIP_NOZZLE{58, 60, 74};
 inline constexpr Rgb SKIN{244, 190, 140};
-inline constexpr Rgb TITLE_DARK{6, 8, 22};    // backing of title bands and panels
-inline constexpr Rgb LABEL{120, 220, 255};    // title-screen labels
+inline constexpr Rgb TITLE_DARK{6, 8, 22}; // backing of title bands and panels
+inline constexpr Rgb LABEL{120, 220, 255}; // title-screen labels
 inline constexpr Rgb GOLD{255, 200, 70};
 
 } // namespace pal

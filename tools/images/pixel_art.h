@@ -13,7 +13,7 @@ struct ArtColour {
 
 // Builds a canvas from rows of characters; '.' is transparent. All rows must have the
 // same length and every other character must be in the palette (throws otherwise).
-Canvas from_art(std::span<const char* const> rows, std::span<const ArtColour> palette);
+Canvas from_art(std::span<const char *const> rows, std::span<const ArtColour> palette);
 
 // Draws a canvas scaled up by an integer factor (for title-screen set pieces).
-Canvas scale_up(const Canvas& src, int factor);
+Canvas scale_up(const Canvas &src, int factor);

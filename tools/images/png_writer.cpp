@@ -10,11 +10,11 @@
 
 namespace {
 
-// libpng error callback: remember the message and unwind to write_png.
-void on_png_error(png_structp png, png_const_charp msg)
-{
-    auto* err = static_cast<std::string*>(png_get_error_ptr(png));
-    if (err) *err = msg;
+// libpng error callback (registered by write_png): remember the message and unwind.
+void on_png_error(png_structp png, png_const_charp msg) {
+    auto *err = static_cast<std::string *>(png_get_error_ptr(png));
+    if (err)
+        *err = msg;
     png_longjmp(png, 1);
 }
 
@@ -23,16 +23,17 @@ void on_png_warning(png_structp, png_const_charp) {}
 
 } // namespace
 
-// Called by main for every generated image.
-std::string write_png(const std::string& path, const Canvas& img)
-{
-    if (img.width() <= 0 || img.height() <= 0) return "empty image";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot open for writing";
+// Writes one image; called by main for every generated image.
+std::string write_png(const std::string &path, const Canvas &img) {
+    if (img.width() <= 0 || img.height() <= 0)
+        return "empty image";
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return "cannot open for writing";
 
     std::string err;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_png_error,
-                                              on_png_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, on_png_error, on_png_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, nullptr);
@@ -48,12 +49,12 @@ std::string write_png(const std::string& path, const Canvas& img)
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width()),
-                 static_cast<png_uint_32>(img.height()), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(img.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
-            const Rgb& p = img.at(x, y);
+            const Rgb &p = img.at(x, y);
             row[static_cast<std::size_t>(x) * 3 + 0] = p.r;
             row[static_cast<std::size_t>(x) * 3 + 1] = p.g;
             row[static_cast<std::size_t>(x) * 3 + 2] = p.b;
@@ -62,6 +63,7 @@ std::string write_png(const std::string& path, const Canvas& img)
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) return "write failed";
+    if (std::fclose(f) != 0)
+        return "write failed";
     return "";
 }

@@ -6,4 +6,4 @@
 #include "canvas.h"
 
 // Returns an empty string on success, otherwise a description of what failed.
-std::string write_png(const std::string& path, const Canvas& img);
+std::string write_png(const std::string &path, const Canvas &img);

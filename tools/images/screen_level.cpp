@@ -1,5 +1,6 @@
 // The level-complete picture and the moving background behind it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -21,23 +22,25 @@ constexpr int BAND_X0 = 100, BAND_X1 = 215, BAND_Y0 = 150, BAND_Y1 = 205;
 
 // Lettering lines of the picture: text, size, top row, fill colours top and bottom.
 struct Line {
-    const char* text;
+    const char *text;
     int px;
     int top;
     Col upper, lower;
 };
-constexpr Line LINES[] = {
-    {"LEVEL", 44, 22, {255, 250, 190}, {255, 150, 30}},       // headline, first line
-    {"COMPLETE", 44, 68, {255, 250, 190}, {255, 150, 30}},    // headline, second line
-    {"SURVIVORS", 12, 128, {150, 230, 255}, {80, 170, 255}},  // caption over the figures
-    {"PRESS START", 12, 214, {220, 220, 240}, {150, 160, 200}}, // how to go on
-};
+enum LineId { LINE_LEVEL, LINE_COMPLETE, LINE_CAPTION, LINE_PROMPT, NUM_LINES };
+constexpr std::array<Line, NUM_LINES> LINES = {{
+    {"LEVEL", 44, 22, {255, 250, 190}, {255, 150, 30}},         // LINE_LEVEL: headline
+    {"COMPLETE", 44, 68, {255, 250, 190}, {255, 150, 30}},      // LINE_COMPLETE: headline
+    {"SURVIVORS", 12, 128, {150, 230, 255}, {80, 170, 255}},    // LINE_CAPTION: over the figures
+    {"PRESS START", 12, 214, {220, 220, 240}, {150, 160, 200}}, // LINE_PROMPT: how to go on
+}};
 
 // Draws outlined lettering with a vertical fill gradient, centred on the screen; the
-// outer edge is hard because the picture is transparent around it.
-void paint_line(Canvas& img, const Font& font, const Line& line, float outline)
-{
-    const Lettering l = make_lettering(font, line.text, line.px, line.px > 20 ? 2.0f : 1.0f, outline);
+// outer edge is hard because the picture is transparent around it. Used by
+// make_levelscreen.
+void paint_line(Canvas &img, const Font &font, const Line &line, float outline) {
+    const Lettering l =
+        make_lettering(font, line.text, line.px, line.px > 20 ? 2.0f : 1.0f, outline);
     const int x0 = (W - l.outline.w) / 2;
     // Drop shadow, then outline, both cut at half coverage.
     for (int pass = 0; pass < 2; ++pass) {
@@ -45,50 +48,61 @@ void paint_line(Canvas& img, const Font& font, const Line& line, float outline)
         const Rgb c = pass == 0 ? Rgb{4, 2, 10} : Rgb{16, 10, 34};
         for (int y = 0; y < l.outline.h; ++y)
             for (int x = 0; x < l.outline.w; ++x)
-                if (l.outline.at(x, y) >= 0.5f) img.set(x0 + x + off, line.top + y + off, c);
+                if (l.outline.at(x, y) >= 0.5f)
+                    img.set(x0 + x + off, line.top + y + off, c);
     }
     for (int y = 0; y < l.fill.h; ++y)
         for (int x = 0; x < l.fill.w; ++x) {
             const float cov = l.fill.at(x, y);
-            if (cov <= 0.0f) continue;
+            if (cov <= 0.0f)
+                continue;
             Col c = mix(line.upper, line.lower, float(y) / float(l.fill.h));
             // A bright bevel on the upper edges of each stroke.
-            if (l.fill.at(x, y - 2) < 0.5f && line.px > 20) c = mix(c, Col{255, 255, 255}, 0.6f);
+            if (l.fill.at(x, y - 2) < 0.5f && line.px > 20)
+                c = mix(c, Col{255, 255, 255}, 0.6f);
             img.blend(x0 + x, line.top + y, to_rgb(c), cov);
         }
 }
 
-// A bevelled metal frame around the whole picture with studs at the corners.
-void paint_frame(Canvas& img)
-{
+// A bevelled metal frame around the whole picture with studs at the corners; used by
+// make_levelscreen.
+void paint_frame(Canvas &img) {
     constexpr int INSET = 3, THICK = 4;
     for (int y = INSET; y < H - INSET; ++y)
         for (int x = INSET; x < W - INSET; ++x) {
             const int dx = std::min(x - INSET, W - INSET - 1 - x);
             const int dy = std::min(y - INSET, H - INSET - 1 - y);
             const int d = std::min(dx, dy);
-            if (d >= THICK) continue;
+            if (d >= THICK)
+                continue;
             const bool top_left = (dx == x - INSET && dx == d) || (dy == y - INSET && dy == d);
             Col c{80, 90, 130};
-            if (d == 0 || d == THICK - 1) c = {20, 20, 44};
-            else c = top_left ? Col{150, 165, 210} : Col{60, 66, 100};
+            if (d == 0 || d == THICK - 1)
+                c = {20, 20, 44};
+            else
+                c = top_left ? Col{150, 165, 210} : Col{60, 66, 100};
             img.at(x, y) = to_rgb(c);
         }
-    const int studs[4][2] = {{INSET + 1, INSET + 1}, {W - INSET - 9, INSET + 1}, {INSET + 1, H - INSET - 9}, {W - INSET - 9, H - INSET - 9}};
-    for (const auto& s : studs)
+    const int studs[4][2] = {{INSET + 1, INSET + 1},
+                             {W - INSET - 9, INSET + 1},
+                             {INSET + 1, H - INSET - 9},
+                             {W - INSET - 9, H - INSET - 9}};
+    for (const auto &s : studs)
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const float dx = float(x) - 3.5f, dy = float(y) - 3.5f;
                 const float d = std::sqrt(dx * dx + dy * dy);
-                if (d > 3.9f) continue;
+                if (d > 3.9f)
+                    continue;
                 const float lit = std::clamp(0.55f - 0.15f * (dx + dy), 0.0f, 1.0f);
-                img.at(s[0] + x, s[1] + y) = d > 3.1f ? Rgb{20, 20, 44} : to_rgb(mix(Col{60, 50, 30}, Col{255, 220, 120}, lit));
+                img.at(s[0] + x, s[1] + y) =
+                    d > 3.1f ? Rgb{20, 20, 44}
+                             : to_rgb(mix(Col{60, 50, 30}, Col{255, 220, 120}, lit));
             }
 }
 
-// A gold rule with a diamond at its middle, under the headline.
-void paint_rule(Canvas& img, int y)
-{
+// A gold rule with a diamond at its middle, under the headline; used by make_levelscreen.
+void paint_rule(Canvas &img, int y) {
     for (int x = 70; x < 250; ++x) {
         const float t = 1.0f - std::fabs(float(x) - 160.0f) / 90.0f;
         img.at(x, y) = to_rgb(mix(Col{120, 70, 20}, Col{255, 220, 120}, t));
@@ -97,27 +111,30 @@ void paint_rule(Canvas& img, int y)
     }
     for (int k = -4; k <= 4; ++k)
         for (int j = -(4 - std::abs(k)); j <= 4 - std::abs(k); ++j)
-            img.at(160 + k, y + j) = std::abs(k) + std::abs(j) == 4 ? Rgb{16, 10, 34} : Rgb{255, 240, 170};
+            img.at(160 + k, y + j) =
+                std::abs(k) + std::abs(j) == 4 ? Rgb{16, 10, 34} : Rgb{255, 240, 170};
 }
 
 } // namespace
 
-// Transparent picture: frame, headline, rule, caption and prompt; the humanoids' band stays clear.
-Canvas make_levelscreen(Context& ctx)
-{
+// Transparent picture (main's image table): frame, headline, rule, caption and prompt;
+// the humanoids' band stays clear.
+Canvas make_levelscreen(Context &ctx) {
     Canvas img(W, H);
     paint_frame(img);
-    for (const Line& line : LINES) paint_line(img, ctx.font(), line, line.px > 20 ? 2.5f : 1.2f);
+    for (const Line &line : LINES)
+        paint_line(img, ctx.font(), line, line.px > 20 ? 2.5f : 1.2f);
     paint_rule(img, 120);
     for (int y = BAND_Y0; y <= BAND_Y1; ++y)
-        for (int x = BAND_X0; x <= BAND_X1; ++x) img.at(x, y) = KEY;
+        for (int x = BAND_X0; x <= BAND_X1; ++x)
+            img.at(x, y) = KEY;
     return img;
 }
 
-// A dusk sky with stars and a ridge line over a glowing grid floor; every element
+// Level-complete background (main's image table): a dusk sky with stars and a ridge
+// line over a glowing grid floor; every element
 // repeats every 120 pixels across, so the scroll wraps without a seam.
-Canvas make_levelback(Context&)
-{
+Canvas make_levelback(Context &) {
     Canvas img(BACK_W, H);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < BACK_W; ++x) {
@@ -128,10 +145,13 @@ Canvas make_levelback(Context&)
                 const float t = float(y) / HORIZON;
                 c = mix(Col{8, 6, 28}, Col{70, 26, 80}, t * t);
                 const std::uint64_t h = hash2(u, y, SEED_LEVEL);
-                if (hash_unit(h) < 0.006f * (1.2f - t)) c = mix(c, Col{230, 230, 255}, 0.4f + 0.6f * hash_unit(mix64(h)));
-                const float ridge = HORIZON - (16.0f + 7.0f * std::sin(ph) + 4.0f * std::sin(2.0f * ph + 1.3f) +
-                                                2.5f * std::sin(5.0f * ph + 0.4f));
-                if (float(y) >= ridge) c = float(y) < ridge + 1.0f ? Col{120, 60, 130} : Col{28, 12, 44};
+                if (hash_unit(h) < 0.006f * (1.2f - t))
+                    c = mix(c, Col{230, 230, 255}, 0.4f + 0.6f * hash_unit(mix64(h)));
+                const float ridge =
+                    HORIZON - (16.0f + 7.0f * std::sin(ph) + 4.0f * std::sin(2.0f * ph + 1.3f) +
+                               2.5f * std::sin(5.0f * ph + 0.4f));
+                if (float(y) >= ridge)
+                    c = float(y) < ridge + 1.0f ? Col{120, 60, 130} : Col{28, 12, 44};
             } else {
                 const float z = float(y - HORIZON) + 4.0f; // distance down from the horizon
                 c = mix(Col{40, 12, 56}, Col{10, 6, 24}, std::min(1.0f, z / 60.0f));
@@ -142,7 +162,8 @@ Canvas make_levelback(Context&)
                 const float k = float(y - HORIZON) * 0.9f;
                 const bool diag = std::fmod(float(u) + k + 300.0f, 30.0f) < 1.0f ||
                                   std::fmod(float(u) - k + 300.0f, 30.0f) < 1.0f;
-                if (across || diag) c = mix(c, Col{150, 60, 170}, 0.5f + 0.4f * std::min(1.0f, z / 60.0f));
+                if (across || diag)
+                    c = mix(c, Col{150, 60, 170}, 0.5f + 0.4f * std::min(1.0f, z / 60.0f));
             }
             img.at(x, y) = to_rgb(c);
         }

@@ -27,21 +27,43 @@ struct ShipPart {
 const std::array<ShipPart, NUM_PARTS> PARTS = {{
     // PART_WING_L: swept port wing
     {{{2.0f, -2.0f}, {-3.0f, -6.6f}, {-5.1f, -7.1f}, {-6.2f, -6.2f}, {-5.0f, -2.0f}},
-     pal::SHIP_WING, FINISH_PLATE, 0},
+     pal::SHIP_WING,
+     FINISH_PLATE,
+     0},
     // PART_WING_R: swept starboard wing
     {{{2.0f, 2.0f}, {-3.0f, 6.6f}, {-5.1f, 7.1f}, {-6.2f, 6.2f}, {-5.0f, 2.0f}},
-     pal::SHIP_WING, FINISH_PLATE, 0},
+     pal::SHIP_WING,
+     FINISH_PLATE,
+     0},
     // PART_NOZZLE: engine block at the tail, glowing at its end
-    {{{-5.0f, -2.2f}, {-7.4f, -1.9f}, {-7.4f, 1.9f}, {-5.0f, 2.2f}}, pal::SHIP_NOZZLE, FINISH_ROUND,
+    {{{-5.0f, -2.2f}, {-7.4f, -1.9f}, {-7.4f, 1.9f}, {-5.0f, 2.2f}},
+     pal::SHIP_NOZZLE,
+     FINISH_ROUND,
      2.2f},
     // PART_HULL: the fuselage, pointed nose
-    {{{8.0f, 0.0f}, {4.5f, -2.0f}, {-1.0f, -2.8f}, {-5.4f, -2.6f}, {-6.6f, -1.6f}, {-6.6f, 1.6f},
-      {-5.4f, 2.6f}, {-1.0f, 2.8f}, {4.5f, 2.0f}},
-     pal::SHIP_HULL, FINISH_ROUND, 2.8f},
+    {{{8.0f, 0.0f},
+      {4.5f, -2.0f},
+      {-1.0f, -2.8f},
+      {-5.4f, -2.6f},
+      {-6.6f, -1.6f},
+      {-6.6f, 1.6f},
+      {-5.4f, 2.6f},
+      {-1.0f, 2.8f},
+      {4.5f, 2.0f}},
+     pal::SHIP_HULL,
+     FINISH_ROUND,
+     2.8f},
     // PART_GLASS: cockpit canopy
-    {{{4.8f, 0.0f}, {3.5f, -1.35f}, {0.4f, -1.55f}, {-0.9f, -0.9f}, {-0.9f, 0.9f}, {0.4f, 1.55f},
+    {{{4.8f, 0.0f},
+      {3.5f, -1.35f},
+      {0.4f, -1.55f},
+      {-0.9f, -0.9f},
+      {-0.9f, 0.9f},
+      {0.4f, 1.55f},
       {3.5f, 1.35f}},
-     pal::SHIP_GLASS, FINISH_GLASS, 1.5f},
+     pal::SHIP_GLASS,
+     FINISH_GLASS,
+     1.5f},
 }};
 static_assert(PARTS.size() == NUM_PARTS);
 
@@ -54,9 +76,8 @@ constexpr float NOZZLE_GLOW_BELOW = -6.7f;
 constexpr float LIGHT_X = -0.55f, LIGHT_Y = -0.65f, LIGHT_Z = 0.52f;
 
 // Shades one sample of one part: `local` is the sample in model units, `heading` turns
-// the part's surface normal into screen space for the light.
-Col shade_part(const ShipPart& part, int id, Vec2 local, float heading)
-{
+// the part's surface normal into screen space for the light. Used by paint_ship.
+Col shade_part(const ShipPart &part, int id, Vec2 local, float heading) {
     Col base = to_col(part.colour);
     if ((id == PART_WING_L || id == PART_WING_R) && std::fabs(local.y) > WING_TIP_FROM)
         base = to_col(pal::SHIP_ACCENT);
@@ -70,7 +91,9 @@ Col shade_part(const ShipPart& part, int id, Vec2 local, float heading)
         ny = std::clamp(local.y / part.half_width, -1.0f, 1.0f) * 0.9f;
         nx = local.x > 5.0f ? 0.35f : 0.0f; // the nose slopes forward
         break;
-    case FINISH_PLATE: ny = local.y < 0 ? -0.35f : 0.35f; break;
+    case FINISH_PLATE:
+        ny = local.y < 0 ? -0.35f : 0.35f;
+        break;
     case FINISH_GLASS:
         ny = std::clamp(local.y / part.half_width, -1.0f, 1.0f) * 0.8f;
         nx = (local.x - 2.2f) * 0.25f;
@@ -93,15 +116,15 @@ Col shade_part(const ShipPart& part, int id, Vec2 local, float heading)
 } // namespace
 
 // Used by the ship strip, the spare-ship icons and the title screen.
-void paint_ship(Layer& layer, Vec2 centre, float heading, float scale_by, int ss)
-{
+void paint_ship(Layer &layer, Vec2 centre, float heading, float scale_by, int ss) {
     const float reach = 9.0f * scale_by;
     shade(layer, int(std::floor(centre.x - reach)), int(std::floor(centre.y - reach)),
           int(std::ceil(centre.x + reach)) + 1, int(std::ceil(centre.y + reach)) + 1, ss,
-          [&](float x, float y, Col& out) {
-              const Vec2 local = rotate(Vec2{x - centre.x, y - centre.y} * (1.0f / scale_by), -heading);
+          [&](float x, float y, Col &out) {
+              const Vec2 local =
+                  rotate(Vec2{x - centre.x, y - centre.y} * (1.0f / scale_by), -heading);
               for (int id = NUM_PARTS - 1; id >= 0; --id) {
-                  const ShipPart& part = PARTS[static_cast<std::size_t>(id)];
+                  const ShipPart &part = PARTS[static_cast<std::size_t>(id)];
                   if (inside_polygon(part.outline, local)) {
                       out = shade_part(part, id, local, heading);
                       return true;

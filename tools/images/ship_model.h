@@ -7,4 +7,4 @@
 
 // Paints the ship centred at `centre`, nose pointing `heading` radians clockwise from +x,
 // at `scale` times its in-game size (about 17 pixels nose to tail), lit from the top left.
-void paint_ship(Layer& layer, Vec2 centre, float heading, float scale, int ss = 6);
+void paint_ship(Layer &layer, Vec2 centre, float heading, float scale, int ss = 6);

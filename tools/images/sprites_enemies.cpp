@@ -24,11 +24,23 @@ constexpr ArtColour BAITER_PALETTE[] = {
     {'W', {255, 255, 255}}, // canopy highlight
     {'o', {10, 60, 64}},    // light socket, lit per frame
 };
+// clang-format off
 constexpr std::array<const char*, 12> BAITER = {
-    "............", "............", "............", ".....cc.....",
-    "....cWCc....", "...cCCCcc...", "..tTTTTTTt..", ".tLLLLLLLLt.",
-    ".oooooooooo.", ".tTTTTTTTTt.", "..tttttttt..", "............",
+    "............",
+    "............",
+    "............",
+    ".....cc.....",
+    "....cWCc....",
+    "...cCCCcc...",
+    "..tTTTTTTt..",
+    ".tLLLLLLLLt.",
+    ".oooooooooo.",
+    ".tTTTTTTTTt.",
+    "..tttttttt..",
+    "............",
 };
+// clang-format on
+constexpr int BAITER_LIGHT_ROW = 8;
 constexpr Rgb BAITER_LIGHT_HOT{255, 255, 255};
 constexpr Rgb BAITER_LIGHT_WARM{120, 255, 200};
 
@@ -39,7 +51,8 @@ struct ShotLook {
     float core, rim;
     Rgb core_colour, rim_colour;
 };
-constexpr std::array<ShotLook, 14> SHOT_LOOKS = {{
+constexpr int ALIENSHOT_FRAMES = 14;
+constexpr std::array<ShotLook, ALIENSHOT_FRAMES> SHOT_LOOKS = {{
     {0.6f, 1.7f, {255, 236, 150}, {250, 120, 20}},  // 0: small orange
     {0.8f, 1.9f, {255, 244, 170}, {255, 140, 30}},  // 1
     {1.0f, 2.1f, {255, 250, 200}, {255, 160, 40}},  // 2
@@ -56,27 +69,28 @@ constexpr std::array<ShotLook, 14> SHOT_LOOKS = {{
     {0.8f, 2.0f, {220, 220, 255}, {150, 80, 240}},  // 13
 }};
 
-// Round ball shading for pods: lit from the top left.
-float sphere_light(float dx, float dy)
-{
+// Round ball shading for pods, lit from the top left; used by make_pod.
+float sphere_light(float dx, float dy) {
     const float dz = std::sqrt(std::fmax(0.0f, 1.0f - dx * dx - dy * dy));
     return std::fmax(0.0f, -0.5f * dx - 0.55f * dy + 0.67f * dz);
 }
 
 } // namespace
 
-// Baiter: the lights chase left to right, one hot, one warm, two dark in every four.
-Canvas make_baiter(Context&)
-{
+// Baiter (main's image table): lights chase left to right, one hot, one warm, two dark
+// in every four.
+Canvas make_baiter(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         Canvas img = from_art(BAITER, BAITER_PALETTE);
         int i = 0;
         for (int x = 0; x < img.width(); ++x)
-            if (BAITER[8][x] == 'o') {
+            if (BAITER[BAITER_LIGHT_ROW][x] == 'o') {
                 const int phase = (i + FRAMES - f) % FRAMES;
-                if (phase == 0) img.at(x, 8) = BAITER_LIGHT_HOT;
-                else if (phase == 2) img.at(x, 8) = BAITER_LIGHT_WARM;
+                if (phase == 0)
+                    img.at(x, BAITER_LIGHT_ROW) = BAITER_LIGHT_HOT;
+                else if (phase == 2)
+                    img.at(x, BAITER_LIGHT_ROW) = BAITER_LIGHT_WARM;
                 ++i;
             }
         add_outline(img, {4, 30, 34}, false);
@@ -85,20 +99,22 @@ Canvas make_baiter(Context&)
     return assemble_strip(frames);
 }
 
-// Bit: a four-pointed star turned an eighth of its symmetry each frame, so it spins.
-Canvas make_bit(Context&)
-{
+// Bit (main's image table): a four-pointed star turned an eighth of its symmetry each
+// frame, so it spins.
+Canvas make_bit(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         const float spin = static_cast<float>(f) * PI / 8.0f;
         Layer layer(7, 7);
-        shade(layer, 0, 0, 7, 7, 6, [&](float x, float y, Col& out) {
+        shade(layer, 0, 0, 7, 7, 6, [&](float x, float y, Col &out) {
             const float dx = x - 3.5f, dy = y - 3.5f;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float c = std::cos(2.0f * (std::atan2(dy, dx) - spin));
             const float reach = 1.25f + 2.3f * std::pow(std::fabs(c), 6.0f);
-            if (r > reach) return false;
-            out = r < 1.1f ? Col{255, 255, 255} : mix(Col{255, 250, 150}, Col{255, 180, 40}, (r - 1.1f) / 2.4f);
+            if (r > reach)
+                return false;
+            out = r < 1.1f ? Col{255, 255, 255}
+                           : mix(Col{255, 250, 150}, Col{255, 180, 40}, (r - 1.1f) / 2.4f);
             return true;
         });
         frames.push_back(layer.flatten());
@@ -106,17 +122,18 @@ Canvas make_bit(Context&)
     return assemble_strip(frames);
 }
 
-// Pod: a violet spore ball with olive blotches; it swells and its blotches glow.
-Canvas make_pod(Context&)
-{
+// Pod (main's image table): a violet spore ball with olive blotches; it swells and its
+// blotches glow.
+Canvas make_pod(Context &) {
     constexpr std::array<float, FRAMES> SWELL = {0.0f, 0.5f, 1.0f, 0.5f};
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         const float radius = 4.2f + 0.6f * SWELL[static_cast<std::size_t>(f)];
         Layer layer(12, 12);
-        shade(layer, 0, 0, 12, 12, 5, [&](float x, float y, Col& out) {
+        shade(layer, 0, 0, 12, 12, 5, [&](float x, float y, Col &out) {
             const float dx = (x - 6.0f) / radius, dy = (y - 6.0f) / radius;
-            if (dx * dx + dy * dy > 1.0f) return false;
+            if (dx * dx + dy * dy > 1.0f)
+                return false;
             const float light = sphere_light(dx, dy);
             Col base = mix(Col{92, 40, 128}, Col{214, 140, 245}, light);
             // Blotches stay put on the surface as it swells.
@@ -135,24 +152,28 @@ Canvas make_pod(Context&)
     return assemble_strip(frames);
 }
 
-// Podlet: a small crimson body with six orange spikes, spinning and flexing.
-Canvas make_podlet(Context&)
-{
+// Podlet (main's image table): a small crimson body with six orange spikes, spinning
+// and flexing.
+Canvas make_podlet(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         const float spin = static_cast<float>(f) * PI / 12.0f;
         const float flex = (f % 2 == 0) ? 4.4f : 3.9f;
         Layer layer(12, 12);
-        shade(layer, 0, 0, 12, 12, 6, [&](float x, float y, Col& out) {
+        shade(layer, 0, 0, 12, 12, 6, [&](float x, float y, Col &out) {
             const float dx = x - 7.0f, dy = y - 7.0f;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float a = std::atan2(dy, dx) - spin;
             const float spike = std::pow(std::fabs(std::cos(3.0f * a)), 8.0f);
             const float reach = 2.4f + (flex - 2.4f) * spike;
-            if (r > reach) return false;
-            if (r < 1.0f) out = {255, 240, 90}; // glowing eye
-            else if (r < 2.4f) out = mix(Col{250, 70, 40}, Col{150, 20, 24}, (r - 1.0f) / 1.4f);
-            else out = mix(Col{255, 150, 40}, Col{255, 210, 110}, (r - 2.4f) / 2.0f);
+            if (r > reach)
+                return false;
+            if (r < 1.0f)
+                out = {255, 240, 90}; // glowing eye
+            else if (r < 2.4f)
+                out = mix(Col{250, 70, 40}, Col{150, 20, 24}, (r - 1.0f) / 1.4f);
+            else
+                out = mix(Col{255, 150, 40}, Col{255, 210, 110}, (r - 2.4f) / 2.0f);
             return true;
         });
         Canvas img = layer.flatten();
@@ -162,18 +183,19 @@ Canvas make_podlet(Context&)
     return assemble_strip(frames);
 }
 
-// Energy balls, one frame per row of SHOT_LOOKS.
-Canvas make_alienshot(Context&)
-{
+// Alien shots (main's image table): energy balls, one frame per row of SHOT_LOOKS.
+Canvas make_alienshot(Context &) {
     std::vector<Canvas> frames;
-    for (const ShotLook& look : SHOT_LOOKS) {
+    for (const ShotLook &look : SHOT_LOOKS) {
         Layer layer(5, 5);
-        shade(layer, 0, 0, 5, 5, 6, [&](float x, float y, Col& out) {
+        shade(layer, 0, 0, 5, 5, 6, [&](float x, float y, Col &out) {
             const float r = std::hypot(x - 2.5f, y - 2.5f);
-            if (r > look.rim) return false;
-            out = r <= look.core ? to_col(look.core_colour)
-                                 : mix(to_col(look.core_colour), to_col(look.rim_colour),
-                                       std::fmin(1.0f, (r - look.core) / (look.rim - look.core) * 1.6f));
+            if (r > look.rim)
+                return false;
+            out = r <= look.core
+                      ? to_col(look.core_colour)
+                      : mix(to_col(look.core_colour), to_col(look.rim_colour),
+                            std::fmin(1.0f, (r - look.core) / (look.rim - look.core) * 1.6f));
             return true;
         });
         frames.push_back(layer.flatten());
@@ -181,31 +203,36 @@ Canvas make_alienshot(Context&)
     return assemble_strip(frames);
 }
 
-// Warp portal: three spiral arms turning a twelfth of a turn per frame (so four frames
-// loop), violet rim to white core; frame 0 also serves, stretched, for the opening.
-Canvas make_warp(Context&)
-{
+// Warp portal (main's image table): three spiral arms turning a twelfth of a turn per frame (so
+// four frames loop), violet rim to white core; frame 0 also serves, stretched, for the opening.
+Canvas make_warp(Context &) {
     constexpr int ARMS = 3;
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         const float phase = static_cast<float>(f) * 2.0f * PI / (ARMS * FRAMES);
         Layer layer(32, 32);
-        shade(layer, 0, 0, 32, 32, 4, [&](float x, float y, Col& out) {
+        shade(layer, 0, 0, 32, 32, 4, [&](float x, float y, Col &out) {
             const float dx = x - 16.0f, dy = y - 16.0f;
             const float r = std::sqrt(dx * dx + dy * dy) / 15.5f;
             const float a = std::atan2(dy, dx);
             // Ragged rim that turns with the swirl.
             const float rim = 0.93f + 0.05f * std::sin(ARMS * 3.0f * (a - phase));
-            if (r > rim) return false;
+            if (r > rim)
+                return false;
             const float arm = 0.5f + 0.5f * std::sin(ARMS * (a - phase) + 9.0f * std::sqrt(r));
             const float glow = std::pow(1.0f - r / rim, 1.3f);
-            const float v = std::fmin(1.0f, 0.25f * arm + 0.9f * glow * (0.55f + 0.45f * arm) + 0.15f * arm * arm);
+            const float v = std::fmin(1.0f, 0.25f * arm + 0.9f * glow * (0.55f + 0.45f * arm) +
+                                                0.15f * arm * arm);
             Col c;
-            if (v < 0.33f) c = mix(Col{34, 8, 70}, Col{110, 40, 200}, v / 0.33f);
-            else if (v < 0.66f) c = mix(Col{110, 40, 200}, Col{60, 170, 255}, (v - 0.33f) / 0.33f);
-            else c = mix(Col{60, 170, 255}, Col{255, 255, 255}, (v - 0.66f) / 0.34f);
+            if (v < 0.33f)
+                c = mix(Col{34, 8, 70}, Col{110, 40, 200}, v / 0.33f);
+            else if (v < 0.66f)
+                c = mix(Col{110, 40, 200}, Col{60, 170, 255}, (v - 0.33f) / 0.33f);
+            else
+                c = mix(Col{60, 170, 255}, Col{255, 255, 255}, (v - 0.66f) / 0.34f);
             // Dark event horizon just inside the rim.
-            if (r > rim - 0.09f) c = mix(c, Col{20, 4, 44}, 0.7f);
+            if (r > rim - 0.09f)
+                c = mix(c, Col{20, 4, 44}, 0.7f);
             out = c;
             return true;
         });

@@ -92,19 +92,18 @@ constexpr std::array<const char*, 10> CAPTIVE = {
 
 } // namespace
 
-// Used by the lander sprites that hold a humanoid.
-Canvas captive_humanoid()
-{
+// The captive pose, outlined; used by the lander sprites that hold a humanoid.
+Canvas captive_humanoid() {
     Canvas img = from_art(CAPTIVE, HUMAN_PALETTE);
     add_outline(img, pal::OUTLINE, false);
     return img;
 }
 
-// Four walking frames, outlined so they read on forest, field and sand alike.
-Canvas make_humanoid(Context&)
-{
+// Four walking frames (main's image table), outlined so they read on forest, field
+// and sand alike.
+Canvas make_humanoid(Context &) {
     std::vector<Canvas> frames;
-    for (const auto& rows : WALK) {
+    for (const auto &rows : WALK) {
         Canvas f = from_art(rows, HUMAN_PALETTE);
         add_outline(f, pal::OUTLINE, false);
         frames.push_back(f);

@@ -74,7 +74,6 @@ constexpr ArtColour MUTANT_PALETTE[] = {
     {'Q', {206, 124, 242}}, // lit violet
     {'r', {214, 36, 72}},   // crimson horns and tips
     {'e', {255, 226, 40}},  // eyes
-    {'E', {255, 255, 210}}, // eyes flaring
     {'k', {44, 0, 28}},     // maw
     {'W', {250, 240, 230}}, // teeth
 };
@@ -114,25 +113,27 @@ constexpr std::array<std::array<const char*, 4>, FRAMES> MUTANT_TENTACLES = {{
 }};
 // clang-format on
 
-// Pixel positions of one character in a block of art rows (row 0 at y0).
-std::vector<std::pair<int, int>> find_marks(std::span<const char* const> rows, char mark, int y0)
-{
+// Pixel positions of one character in a block of art rows (row 0 at y0); used by draw_body.
+std::vector<std::pair<int, int>> find_marks(std::span<const char *const> rows, char mark, int y0) {
     std::vector<std::pair<int, int>> out;
     for (std::size_t y = 0; y < rows.size(); ++y)
         for (int x = 0; rows[y][x] != '\0'; ++x)
-            if (rows[y][x] == mark) out.emplace_back(x, y0 + static_cast<int>(y));
+            if (rows[y][x] == mark)
+                out.emplace_back(x, y0 + static_cast<int>(y));
     return out;
 }
 
-// Draws the saucer body with its lights in the state of animation frame `frame`.
-void draw_body(Canvas& img, int frame)
-{
+// Draws the saucer body with its lights in the state of animation frame `frame`; used by
+// every lander sprite.
+void draw_body(Canvas &img, int frame) {
     img.blit_masked(from_art(BODY, LANDER_PALETTE), 0, 0);
     const auto lights = find_marks(BODY, 'o', 0);
     for (std::size_t i = 0; i < lights.size(); ++i) {
         const int phase = (static_cast<int>(i) + FRAMES - frame) % FRAMES;
-        if (phase == 0) img.at(lights[i].first, lights[i].second) = LIGHT_ON;
-        else if (phase == 1) img.at(lights[i].first, lights[i].second) = LIGHT_WARM;
+        if (phase == 0)
+            img.at(lights[i].first, lights[i].second) = LIGHT_ON;
+        else if (phase == 1)
+            img.at(lights[i].first, lights[i].second) = LIGHT_WARM;
     }
     // The dome breathes: its glint moves one pixel in alternate frames.
     if (frame % 2 == 1) {
@@ -141,41 +142,41 @@ void draw_body(Canvas& img, int frame)
     }
 }
 
-// Blits a block of art rows at row y0.
-void draw_rows(Canvas& img, std::span<const char* const> rows, int y0)
-{
+// Blits a block of art rows at row y0; used for legs and claws.
+void draw_rows(Canvas &img, std::span<const char *const> rows, int y0) {
     img.blit_masked(from_art(rows, LANDER_PALETTE), 0, y0);
 }
 
-// Outlines the saucer body; legs and claws are drawn afterwards so they stay thin.
-Canvas finish(Canvas img)
-{
+// Outlines the saucer body (every lander sprite); legs and claws are drawn afterwards so
+// they stay thin.
+Canvas finish(Canvas img) {
     add_outline(img, LANDER_RIM, false);
     return img;
 }
 
 // The legs, and the claw stalk reaching `reach` rows below the body (0..3) with its
 // pincers at the end.
-void draw_claw(Canvas& img, int reach)
-{
+void draw_claw(Canvas &img, int reach) {
     draw_rows(img, LEGS, 8);
     const Canvas claw = from_art(CLAW, LANDER_PALETTE);
     // Show the last 2 + reach rows of the claw, starting right under the body.
     const int first = 3 - reach;
     for (int y = first; y < claw.height(); ++y)
         for (int x = 0; x < claw.width(); ++x)
-            if (!claw.is_key(x, y)) img.set(x, 8 + y - first, claw.at(x, y));
+            if (!claw.is_key(x, y))
+                img.set(x, 8 + y - first, claw.at(x, y));
 }
 
-// Lander carrying a captive whose top-left is (cx, cy); the stalk joins them.
-Canvas carrying(int frame, int cx, int cy)
-{
+// Lander carrying a captive whose top-left is (cx, cy), the stalk joining them; used by
+// the ascent and abducting sprites.
+Canvas carrying(int frame, int cx, int cy) {
     Canvas img(13, 20);
     draw_body(img, frame);
     img = finish(img);
     draw_rows(img, LEGS_FOLDED, 8);
     const Rgb metal{150, 164, 140};
-    for (int y = 8; y <= cy + 1; ++y) img.set(cx + 2, y, metal);
+    for (int y = 8; y <= cy + 1; ++y)
+        img.set(cx + 2, y, metal);
     img.blit_masked(captive_humanoid(), cx, cy);
     // Pincers gripping the raised hands.
     img.set(cx + 1, cy + 1, {250, 214, 70});
@@ -185,9 +186,8 @@ Canvas carrying(int frame, int cx, int cy)
 
 } // namespace
 
-// Hunting lander: lights chase around the rim.
-Canvas make_lander(Context&)
-{
+// Hunting lander (main's image table): lights chase around the rim.
+Canvas make_lander(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         Canvas img(13, 13);
@@ -199,9 +199,8 @@ Canvas make_lander(Context&)
     return assemble_strip(frames);
 }
 
-// Lowering the claw: frame 0 retracted, frame 3 at full reach.
-Canvas make_lander_descent(Context&)
-{
+// Lowering the claw (main's image table): frame 0 retracted, frame 3 at full reach.
+Canvas make_lander_descent(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         Canvas img(13, 13);
@@ -213,25 +212,28 @@ Canvas make_lander_descent(Context&)
     return assemble_strip(frames);
 }
 
-// Lifting a humanoid: frame 0 pulled in close, frame 3 hanging lowest.
-Canvas make_lander_ascent(Context&)
-{
+// Lifting a humanoid (main's image table): frame 0 pulled in close, frame 3 hanging lowest.
+Canvas make_lander_ascent(Context &) {
     std::vector<Canvas> frames;
-    for (int f = 0; f < FRAMES; ++f) frames.push_back(carrying(f, 5, 7 + f));
+    for (int f = 0; f < FRAMES; ++f)
+        frames.push_back(carrying(f, 5, 7 + f));
     return assemble_strip(frames);
 }
 
-// Carrying away: the captive's box is x 5..9, y 9..18.
-Canvas make_lander_abducting(Context&) { return carrying(0, 5, 9); }
+// Carrying away (main's image table and the title screen): the captive's box is x 5..9,
+// y 9..18.
+Canvas make_lander_abducting(Context &) {
+    return carrying(0, 5, 9);
+}
 
-// The mutant: wriggling tentacles, blinking eye, shivering spikes.
-Canvas make_mutant(Context&)
-{
+// The mutant (main's image table): wriggling tentacles, flaring eyes, twitching horns.
+Canvas make_mutant(Context &) {
     std::vector<Canvas> frames;
     for (int f = 0; f < FRAMES; ++f) {
         Canvas img(13, 13);
         img.blit_masked(from_art(MUTANT_HEAD, MUTANT_PALETTE), 0, 0);
-        img.blit_masked(from_art(MUTANT_TENTACLES[static_cast<std::size_t>(f)], MUTANT_PALETTE), 0, 9);
+        img.blit_masked(from_art(MUTANT_TENTACLES[static_cast<std::size_t>(f)], MUTANT_PALETTE), 0,
+                        9);
         // Eyes flare every other frame; horns twitch.
         if (f % 2 == 1)
             for (int y = 4; y <= 5; ++y)
