@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "display/assets.h"
 #include "display/pages.h"
@@ -159,6 +160,28 @@ TEST(Grid, LinesEverySixteenPixelsPlusTheEdges) {
     }
     EXPECT_GT(lit, 0);
     destroy_bitmap(b);
+}
+
+} // namespace
+
+namespace {
+
+// Page modes outside 1..3 make no page and must fail set-up, not pass it.
+TEST(Pages, ModesWithoutPagesFailSetUp) {
+    BITMAP *saved_page = pages[0];
+    int saved_mode = page_mode;
+    for (int mode : {5, 0, -3}) {
+        page_mode = mode;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(setup_pages(), 0) << mode;
+        std::string err = testing::internal::GetCapturedStderr();
+        char expected[64];
+        snprintf(expected, sizeof expected, "Unable to create %d video memory pages\n", mode);
+        EXPECT_NE(err.find(expected), std::string::npos) << err;
+        EXPECT_EQ(err.rfind("screen=", 0), 0u) << "the screen line comes first";
+        EXPECT_EQ(pages[0], saved_page);
+    }
+    page_mode = saved_mode;
 }
 
 } // namespace
