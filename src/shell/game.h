@@ -57,6 +57,17 @@ void award_thresholds();
 // Called by the level loop.
 void advance_level();
 
+// How the level loop goes on after its frame loop ended.
+enum LevelOutcome { NEXT_LEVEL_START, GAME_OVER };
+
+// The frame loop ended with the ship destroyed: survival-wave end, the
+// cleared-boss-level path or a plain lost life. Called by the level loop.
+LevelOutcome end_of_life();
+
+// The game-over message, then the best score and level saved and flushed to
+// disk. Called by the game loop.
+void game_over();
+
 // Flashes a message in the two colour pairs (clear, frame, centred text, flip,
 // sleep). Called for the level banner, survival points and game over.
 void flash_message(const char *text, int flashes, int rect1, int text1, int rect2, int text2);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// How the level loop goes on after its frame loop ended.
-enum LevelOutcome { NEXT_LEVEL_START, GAME_OVER };
-
 // Runs frames until the level is complete or the ship is destroyed.
 FrameResult run_frames() {
     for (;;) {
@@ -39,7 +36,20 @@ LevelOutcome lose_life() {
     return NEXT_LEVEL_START;
 }
 
-// The frame loop ended with the ship destroyed.
+// Plays levels until the game is over.
+void run_level_loop() {
+    for (;;) {
+        start_level();
+        if (run_frames() == FRAME_LEVEL_COMPLETE) {
+            complete_level();
+            continue;
+        }
+        if (end_of_life() == GAME_OVER) return;
+    }
+}
+
+} // namespace
+
 LevelOutcome end_of_life() {
     if (survival_wave) {
         // A survival wave only ends this way; it costs no life and gives one.
@@ -64,20 +74,8 @@ LevelOutcome end_of_life() {
     return lose_life();
 }
 
-// Plays levels until the game is over.
-void run_level_loop() {
-    for (;;) {
-        start_level();
-        if (run_frames() == FRAME_LEVEL_COMPLETE) {
-            complete_level();
-            continue;
-        }
-        if (end_of_life() == GAME_OVER) return;
-    }
-}
-
-// Game over: the message, and the best score and level saved at once so a
-// closed window or killed process cannot lose them.
+// The best score and level are flushed at once, so a closed window or a
+// killed process cannot lose them.
 void game_over() {
     flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
                   makecol(255, 128, 128), makecol(128, 255, 128));
@@ -96,7 +94,6 @@ void game_over() {
     if (wrote) flush_config_file();
 }
 
-} // namespace
 
 void run_game_loop() {
     for (;;) {

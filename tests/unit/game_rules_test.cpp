@@ -1,0 +1,109 @@
+// The shell's end-of-life paths, game over and whole headless frames.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <allegro.h>
+
+#include "alien/level_table.h"
+#include "player/ship.h"
+#include "shell/game.h"
+#include "shell/headless.h"
+#include "shell/settings.h"
+
+namespace {
+
+// Starts every case from a quiet level 1 with three lives.
+struct EndOfLifeFixture : testing::Test {
+    void SetUp() override {
+        current_level = 0;
+        lives = 3;
+        score = 0;
+        survival_wave = 0;
+        live_aliens = 5;
+        waves_done = 0;
+        restock_humanoids = 1;
+        ship.state = SHIP_DESTROYED;
+    }
+    std::string run(LevelOutcome expected) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(end_of_life(), expected);
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(EndOfLifeFixture, PlainLostLifeRestartsTheLevelWithoutRestock) {
+    EXPECT_EQ(run(NEXT_LEVEL_START), "numlives=2\n");
+    EXPECT_EQ(current_level, 0);
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(restock_humanoids, 0);
+    EXPECT_EQ(ship.state, SHIP_SETUP);
+}
+
+TEST_F(EndOfLifeFixture, LastLifeEndsTheGameSilently) {
+    lives = 1;
+    EXPECT_EQ(run(GAME_OVER), "");
+    EXPECT_EQ(lives, 0);
+}
+
+TEST_F(EndOfLifeFixture, SurvivalWaveGivesALifeAndTheNextLevel) {
+    current_level = 4;
+    survival_wave = 1;
+    survival_start_score = 100;
+    score = 340;
+    EXPECT_EQ(run(NEXT_LEVEL_START), "numlives=4\n");
+    EXPECT_EQ(current_level, 5);
+    EXPECT_EQ(lives, 4);
+    EXPECT_EQ(restock_humanoids, 1) << "a survival wave leaves the restock flag alone";
+}
+
+TEST_F(EndOfLifeFixture, DestroyedAsABossLevelIsClearedCountsAsCompleted) {
+    current_level = 3;
+    live_aliens = 0;
+    waves_done = level_table[3].extra_waves;
+    EXPECT_EQ(run(NEXT_LEVEL_START), "numlives=2\n");
+    EXPECT_EQ(current_level, 4);
+    EXPECT_EQ(waves_done, 0);
+    EXPECT_EQ(lives, 2);
+    EXPECT_EQ(restock_humanoids, 1) << "this path keeps the restock flag";
+}
+
+TEST(GameOver, WritesOnlyImprovedRecords) {
+    write_checked_value("score", "high", 5000);
+    write_checked_value("score", "level", 6);
+    best_score = 5000;
+    best_level = 6;
+
+    score = 4000;  // worse on both counts: nothing changes
+    current_level = 2;
+    game_over();
+    EXPECT_EQ(read_checked_value("score", "high"), 5000);
+    EXPECT_EQ(read_checked_value("score", "level"), 6);
+
+    score = 7000;  // better score, same level
+    game_over();
+    EXPECT_EQ(read_checked_value("score", "high"), 7000);
+    EXPECT_EQ(read_checked_value("score", "level"), 6);
+
+    current_level = 9;
+    game_over();
+    EXPECT_EQ(read_checked_value("score", "level"), 9);
+    EXPECT_EQ(best_level, 9);
+
+    write_checked_value("score", "high", 0);
+    write_checked_value("score", "level", 0);
+    score = 0;
+}
+
+TEST(HeadlessFrames, NoAliensMeansTheLevelNeverEnds) {
+    aliens_enabled = 0;
+    testing::internal::CaptureStdout();
+    headless_start_game(0);
+    for (int i = 0; i < 600; i++) ASSERT_EQ(headless_frame(0), FRAME_CONTINUE) << i;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(live_aliens, 0);
+    EXPECT_EQ(level_complete, 0);
+    aliens_enabled = 1;
+}
+
+} // namespace
