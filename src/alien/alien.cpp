@@ -16,26 +16,26 @@ namespace {
 // Which states keep a level going (the baiter's row is overridden outside
 // survival waves by state_is_live).
 constexpr bool LIVE_STATES[NUM_ALIEN_STATES] = {
-    false,  // INACTIVE
-    true,   // WARPING
-    true,   // SEARCHING
-    false,  // SPOTTED
-    true,   // DESCENDING
-    true,   // ASCENDING
-    true,   // ABDUCTING
-    false,  // AGGRESSIVE
-    true,   // MUTATED
-    true,   // BAITER: only while survival_wave is set
-    false,  // BIT
-    false,  // POD
-    false,  // PODLET
-    true,   // BOSS
-    true,   // EXPLODING: until the debris has spread
-    false,  // DEAD
+    false, // INACTIVE
+    true,  // WARPING
+    true,  // SEARCHING
+    false, // SPOTTED
+    true,  // DESCENDING
+    true,  // ASCENDING
+    true,  // ABDUCTING
+    false, // AGGRESSIVE
+    true,  // MUTATED
+    true,  // BAITER: only while survival_wave is set
+    false, // BIT
+    false, // POD
+    false, // PODLET
+    true,  // BOSS
+    true,  // EXPLODING: until the debris has spread
+    false, // DEAD
 };
 static_assert(sizeof(LIVE_STATES) / sizeof(LIVE_STATES[0]) == NUM_ALIEN_STATES);
 
-}  // namespace
+} // namespace
 
 // Lowest free slot or -1; every create operation starts here.
 int find_free_slot() {
@@ -74,7 +74,7 @@ bool humanoid_index_ok(int index, const char *operation, int line) {
 // of the cross product of the last frame's speed and the way to the point.
 void steer_toward(Alien &a, Fixed px, Fixed py, Fixed turn) {
     // The sum is taken wide: each product saturates on its own, the sum must not wrap.
-    const long long c = static_cast<long long>(fixmul(px - a.x, a.yspeed)) +
-                        fixmul(-a.xspeed, py - a.y);
+    const long long c =
+        static_cast<long long>(fixmul(px - a.x, a.yspeed)) + fixmul(-a.xspeed, py - a.y);
     a.angle = wrap_angle(c > 0 ? a.angle - turn : a.angle + turn);
 }

@@ -21,52 +21,52 @@ namespace {
 
 // Points for destroying an alien with a shot, by the state it was in.
 constexpr int SHOT_KILL_POINTS[NUM_ALIEN_STATES] = {
-    250,   // INACTIVE (never tested)
-    250,   // WARPING (never tested)
-    250,   // SEARCHING
-    250,   // SPOTTED
-    250,   // DESCENDING
-    250,   // ASCENDING
-    250,   // ABDUCTING with no humanoid held
-    250,   // AGGRESSIVE
-    125,   // MUTATED
-    62,    // BAITER
-    125,   // BIT
-    125,   // POD: its podlets burst out
-    250,   // PODLET
-    4000,  // BOSS
-    250,   // EXPLODING (never tested)
-    250,   // DEAD (never tested)
+    250,  // INACTIVE (never tested)
+    250,  // WARPING (never tested)
+    250,  // SEARCHING
+    250,  // SPOTTED
+    250,  // DESCENDING
+    250,  // ASCENDING
+    250,  // ABDUCTING with no humanoid held
+    250,  // AGGRESSIVE
+    125,  // MUTATED
+    62,   // BAITER
+    125,  // BIT
+    125,  // POD: its podlets burst out
+    250,  // PODLET
+    4000, // BOSS
+    250,  // EXPLODING (never tested)
+    250,  // DEAD (never tested)
 };
 static_assert(sizeof(SHOT_KILL_POINTS) / sizeof(SHOT_KILL_POINTS[0]) == NUM_ALIEN_STATES);
 
 // The other awards of a fight with the aliens. Shooting the humanoid a lander
 // carries is worth nothing.
 enum Award {
-    AWARD_SURVIVED_HIT,  // a shot hits an alien without destroying it
-    AWARD_CARRIER_SHOT,  // a shot destroys a lander carrying a humanoid
-    AWARD_RAM_BIG,       // a pod or a carrying lander touches the ship
-    AWARD_RAM_OTHER,     // any other alien touches the ship
+    AWARD_SURVIVED_HIT, // a shot hits an alien without destroying it
+    AWARD_CARRIER_SHOT, // a shot destroys a lander carrying a humanoid
+    AWARD_RAM_BIG,      // a pod or a carrying lander touches the ship
+    AWARD_RAM_OTHER,    // any other alien touches the ship
     NUM_AWARDS
 };
 
 constexpr int AWARD_POINTS[NUM_AWARDS] = {
-    125,  // AWARD_SURVIVED_HIT
-    500,  // AWARD_CARRIER_SHOT
-    500,  // AWARD_RAM_BIG
-    250,  // AWARD_RAM_OTHER
+    125, // AWARD_SURVIVED_HIT
+    500, // AWARD_CARRIER_SHOT
+    500, // AWARD_RAM_BIG
+    250, // AWARD_RAM_OTHER
 };
 static_assert(sizeof(AWARD_POINTS) / sizeof(AWARD_POINTS[0]) == NUM_AWARDS);
 
-constexpr int DEBRIS_LAST_PHASE = 20;       // debris spreads for phases 0..20
-constexpr Fixed SHOT_BOX = to_fixed(3);     // a ship's shot is a 3 x 3 box
+constexpr int DEBRIS_LAST_PHASE = 20;   // debris spreads for phases 0..20
+constexpr Fixed SHOT_BOX = to_fixed(3); // a ship's shot is a 3 x 3 box
 constexpr int SHIP_BOX_X = 7, SHIP_BOX_Y = 7, SHIP_BOX_W = 9, SHIP_BOX_H = 7;
 constexpr int CARRIED_X = 5, CARRIED_Y = 9, CARRIED_W = 5, CARRIED_H = 10;
-constexpr int BOSS_BOOST_ODDS = 30;         // the boss opens the gate when rand() % 30 < level + 3
-constexpr int POD_HOMING_ODDS = 19;         // a pod fires a homing shot when rand() % 19 < 2 x level
-constexpr int SHOT_JITTER = 30;             // r = rand() % 30 - 15, in tenths of a pixel
-constexpr double SHOT_BASE_SPEED = 1.8;     // pixels per frame toward the ship
-constexpr Fixed MIN_FIRE_DX = 70;           // raw units: no shot from exactly on the ship
+constexpr int BOSS_BOOST_ODDS = 30;     // the boss opens the gate when rand() % 30 < level + 3
+constexpr int POD_HOMING_ODDS = 19;     // a pod fires a homing shot when rand() % 19 < 2 x level
+constexpr int SHOT_JITTER = 30;         // r = rand() % 30 - 15, in tenths of a pixel
+constexpr double SHOT_BASE_SPEED = 1.8; // pixels per frame toward the ship
+constexpr Fixed MIN_FIRE_DX = 70;       // raw units: no shot from exactly on the ship
 constexpr Fixed MIN_FIRE_DY = 30;
 constexpr int BAITER_FIRE_PAUSE = 45;
 
@@ -160,8 +160,8 @@ bool may_fire(int slot) {
     const Fixed range = current_spec().fire_range;
     return ship.state == SHIP_FLYING && is_visible(VIS_WORLD, a.x >> 16, a.y >> 16) &&
            state_is_active(a.state) && (fire_gate < slot || in_space) &&
-           alien_shots[slot].life <= 0 && abs(a.x - ship.x) < range &&
-           abs(a.y - ship.y) < range && beside_ship(a);
+           alien_shots[slot].life <= 0 && abs(a.x - ship.x) < range && abs(a.y - ship.y) < range &&
+           beside_ship(a);
 }
 
 // Speed of a new shot along one axis: 1.8 pixels per frame toward the ship
@@ -207,7 +207,7 @@ void debris_block(BITMAP *page, int x, int y, int colour) {
     putpixel(page, x + 1, y + 1, colour);
 }
 
-}  // namespace
+} // namespace
 
 // Every live ship's shot against the alien in `slot`; stops at the shot that
 // destroys it, so a wreck is neither scored nor exploded twice.
@@ -290,7 +290,8 @@ void exploding_step(int slot, const View &v) {
     const int points[8][2] = {{sx + px, sy},      {sx + nx, sy},      {sx, sy + py},
                               {sx, sy + ny},      {sx + px, sy + py}, {sx + nx, sy - ny},
                               {sx + px, sy + ny}, {sx + nx, sy - py}};
-    for (const auto &p : points) debris_block(v.page, p[0], p[1], colour);
+    for (const auto &p : points)
+        debris_block(v.page, p[0], p[1], colour);
     if (a.phase == DEBRIS_LAST_PHASE) {
         a.state = DEAD;
     } else if (a.phase < DEBRIS_LAST_PHASE) {

@@ -18,23 +18,27 @@ namespace {
 constexpr Fixed BAITER_TURN = to_fixed(4);
 constexpr Fixed BIT_TURN = to_fixed(8);
 constexpr Fixed BOSS_TURN = to_fixed(4);
-constexpr int BAITER_TIMER_SPREAD = 100;  // random frames added to a baiter's steering period
-constexpr int BAITER_TIMER_STEP = 16;     // a baiter's timer falls this much per frame
-constexpr int BAITER_WARN_PAUSE = 18;     // pause left when a resting baiter sounds again
+constexpr int BAITER_TIMER_SPREAD = 100; // random frames added to a baiter's steering period
+constexpr int BAITER_TIMER_STEP = 16;    // a baiter's timer falls this much per frame
+constexpr int BAITER_WARN_PAUSE = 18;    // pause left when a resting baiter sounds again
 constexpr int BIT_TIMER_SPREAD = 20;
-constexpr int BIT_STEP_PAUSE = 8;         // a bit creeps one pixel every ninth frame
-constexpr int POD_WANDER_PERIOD = 100;    // frames between a pod's new random points
-constexpr Fixed POD_XSPEED = 73728;       // 1.125 pixels per frame
+constexpr int BIT_STEP_PAUSE = 8;      // a bit creeps one pixel every ninth frame
+constexpr int POD_WANDER_PERIOD = 100; // frames between a pod's new random points
+constexpr Fixed POD_XSPEED = 73728;    // 1.125 pixels per frame
 constexpr Fixed POD_YSPEED = FIX_ONE;
 constexpr int PODLET_TIMER_STEP = 4;
 constexpr int BOSS_TIMER_SPREAD = 50;
 constexpr int BOSS_TIMER_STEP = 20;
-constexpr int BOSS_STOP_CHANCE = 100;     // one frame in a hundred on screen
+constexpr int BOSS_STOP_CHANCE = 100; // one frame in a hundred on screen
 constexpr int BOSS_STOP_FRAMES = 100;
 
-// The point `lead` frames of travel behind the ship.
-Fixed aim_x(int lead) { return ship.x - lead * ship.xspeed; }
-Fixed aim_y(int lead) { return ship.y - lead * ship.yspeed; }
+// The point `lead` frames of travel behind the ship, x then y. Used by the steering kinds.
+Fixed aim_x(int lead) {
+    return ship.x - lead * ship.xspeed;
+}
+Fixed aim_y(int lead) {
+    return ship.y - lead * ship.yspeed;
+}
 
 // Adds the alien's speed and wraps it around the world.
 void move_wrapped(Alien &a) {
@@ -55,7 +59,7 @@ void check_portal_idle(int slot, const char *kind) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // MUTATED: turns toward the point behind the ship every frame and races at
 // twice its stored speed (the shared move adds it once more), shivering.

@@ -19,46 +19,47 @@ int fire_gate = 0;
 
 namespace {
 
-constexpr int FIRE_GATE_SCALE = 160;          // fire gate modulus = retarget_period x 160
-constexpr int WARP_SOUND_PHASE = 100;         // warp-in phase at which the sound plays
-constexpr int PORTAL_FULL_SIZE = 255;         // portal growth counter at full size
-constexpr int MAX_ALTITUDE = 18;              // a lander's altitude counter when up
-constexpr int CARRY_ALTITUDE = 17;            // altitude at which a lander starts carrying
-constexpr int TARGET_NONE_SCORE = 99999;      // target score to beat
-constexpr Fixed HOVER_HEIGHT = to_fixed(35);  // a lander aims 35 pixels above its humanoid
-constexpr Fixed TARGET_SPEED_JITTER = 32768;  // up to half a pixel per frame more per axis
-constexpr Fixed DESCENT_X_WINDOW = 131071;    // under 2 pixels across
-constexpr Fixed DESCENT_Y_HIGH = -2424831;    // more than 33 pixels above...
-constexpr Fixed DESCENT_Y_LOW = -2162689;     // ...and less than 37
-constexpr Fixed GRAB_DISTANCE = to_fixed(2);  // a grab needs less than 2 pixels on both axes
-constexpr Fixed DESCENT_XSPEED = FIX_ONE;     // steering onto the humanoid
+constexpr int FIRE_GATE_SCALE = 160;         // fire gate modulus = retarget_period x 160
+constexpr int WARP_SOUND_PHASE = 100;        // warp-in phase at which the sound plays
+constexpr int PORTAL_FULL_SIZE = 255;        // portal growth counter at full size
+constexpr int MAX_ALTITUDE = 18;             // a lander's altitude counter when up
+constexpr int CARRY_ALTITUDE = 17;           // altitude at which a lander starts carrying
+constexpr int TARGET_NONE_SCORE = 99999;     // target score to beat
+constexpr Fixed HOVER_HEIGHT = to_fixed(35); // a lander aims 35 pixels above its humanoid
+constexpr Fixed TARGET_SPEED_JITTER = 32768; // up to half a pixel per frame more per axis
+constexpr Fixed DESCENT_X_WINDOW = 131071;   // under 2 pixels across
+constexpr Fixed DESCENT_Y_HIGH = -2424831;   // more than 33 pixels above...
+constexpr Fixed DESCENT_Y_LOW = -2162689;    // ...and less than 37
+constexpr Fixed GRAB_DISTANCE = to_fixed(2); // a grab needs less than 2 pixels on both axes
+constexpr Fixed DESCENT_XSPEED = FIX_ONE;    // steering onto the humanoid
 constexpr Fixed DESCENT_YSPEED = FIX_ONE / 2;
-constexpr Fixed PORTAL_TURN = to_fixed(32);   // an eighth of a turn per frame
-constexpr int PORTAL_BOX_INSET = 2;           // the portal's catch box inside its cell
+constexpr Fixed PORTAL_TURN = to_fixed(32); // an eighth of a turn per frame
+constexpr int PORTAL_BOX_INSET = 2;         // the portal's catch box inside its cell
 constexpr int PORTAL_BOX_SIZE = 12;
 
 // What the behaviour table runs for each state.
 using Behaviour = void (*)(int slot, const View &v);
 
+// The free slot and the two reserved states do nothing.
 void idle_step(int, const View &) {}
 
 constexpr Behaviour BEHAVIOURS[NUM_ALIEN_STATES] = {
-    idle_step,        // INACTIVE
-    warping_step,     // WARPING
-    searching_step,   // SEARCHING
-    idle_step,        // SPOTTED: reserved
-    descending_step,  // DESCENDING
-    ascending_step,   // ASCENDING
-    abducting_step,   // ABDUCTING
-    idle_step,        // AGGRESSIVE: reserved
-    mutant_step,      // MUTATED
-    baiter_step,      // BAITER
-    bit_step,         // BIT
-    pod_step,         // POD
-    podlet_step,      // PODLET
-    boss_step,        // BOSS
-    exploding_step,   // EXPLODING
-    dead_step,        // DEAD
+    idle_step,       // INACTIVE
+    warping_step,    // WARPING
+    searching_step,  // SEARCHING
+    idle_step,       // SPOTTED: reserved
+    descending_step, // DESCENDING
+    ascending_step,  // ASCENDING
+    abducting_step,  // ABDUCTING
+    idle_step,       // AGGRESSIVE: reserved
+    mutant_step,     // MUTATED
+    baiter_step,     // BAITER
+    bit_step,        // BIT
+    pod_step,        // POD
+    podlet_step,     // PODLET
+    boss_step,       // BOSS
+    exploding_step,  // EXPLODING
+    dead_step,       // DEAD
 };
 static_assert(sizeof(BEHAVIOURS) / sizeof(BEHAVIOURS[0]) == NUM_ALIEN_STATES);
 
@@ -110,9 +111,9 @@ void deliver_at_portal(int slot, int sx) {
 // Eight 2 x 2 sparks closing in on a lander warping in.
 void draw_warp_sparkle(const View &v, int sx, int sy, int t) {
     const int colour = makecol(t, 255 - t, t);
-    const int points[8][2] = {{sx + t, sy}, {sx - t, sy}, {sx, sy + t}, {sx, sy - t},
-                              {sx + t, sy + t}, {sx + t, sy - t}, {sx - t, sy + t},
-                              {sx - t, sy - t}};
+    const int points[8][2] = {{sx + t, sy},     {sx - t, sy},     {sx, sy + t},
+                              {sx, sy - t},     {sx + t, sy + t}, {sx + t, sy - t},
+                              {sx - t, sy + t}, {sx - t, sy - t}};
     for (const auto &p : points) {
         if (!is_visible(VIS_SCREEN, p[0], p[1])) continue;
         putpixel(v.page, p[0], p[1], colour);
@@ -132,7 +133,7 @@ void draw_opening_portal(const View &v, int px, int py, int size) {
                         px + offset, py + offset, side, side);
 }
 
-}  // namespace
+} // namespace
 
 // One frame of every alien; returns the live count. Called by the frame loop.
 int landers(BITMAP *page, int cam_x, int cam_y) {
@@ -292,7 +293,7 @@ void descending_step(int slot, const View &v) {
     a.timer = a.timer_reload;
     move_and_shadow(slot, v);
     draw_frame(v.page, SPR_LANDER_DESCENT, view_x(v, a.x), view_y(v, a.y),
-                (MAX_ALTITUDE - a.altitude) / 5);
+               (MAX_ALTITUDE - a.altitude) / 5);
     mutate_in_space(a);
 }
 

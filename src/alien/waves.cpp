@@ -20,12 +20,12 @@ int baiter_timer = 0;
 
 namespace {
 
-constexpr int SPAWN_BAND = 100;              // depth of the bands above and below the world
-constexpr Fixed POD_SPEED = to_fixed(2);     // a new pod's speed on each axis
-constexpr int BIT_LIFE_PER_LEVEL = 40;       // bit life = 40 x (level + 1)
-constexpr int BOSS_LIFE_PER_LEVEL = 12;      // boss life = 12 x (level + 1)
-constexpr int SURVIVAL_BAITER_PERIOD = 100;  // frames between baiters in a survival wave
-constexpr int PORTAL_TOP_Y = 16;             // portal rows near the top and bottom
+constexpr int SPAWN_BAND = 100;             // depth of the bands above and below the world
+constexpr Fixed POD_SPEED = to_fixed(2);    // a new pod's speed on each axis
+constexpr int BIT_LIFE_PER_LEVEL = 40;      // bit life = 40 x (level + 1)
+constexpr int BOSS_LIFE_PER_LEVEL = 12;     // boss life = 12 x (level + 1)
+constexpr int SURVIVAL_BAITER_PERIOD = 100; // frames between baiters in a survival wave
+constexpr int PORTAL_TOP_Y = 16;            // portal rows near the top and bottom
 constexpr int PORTAL_BOTTOM_Y = 1152;
 constexpr int PODLET_TIMER_FACTOR = 8;       // a podlet first steers after 8 search periods
 constexpr Fixed PODLET_MAX_ANGLE = 16711680; // headings below 255.0
@@ -38,12 +38,12 @@ struct HitBox {
 enum BoxKind { BOX_LANDER, BOX_BAITER, BOX_POD, BOX_BIT, BOX_PODLET, BOX_BOSS, NUM_BOX_KINDS };
 
 constexpr HitBox HIT_BOXES[NUM_BOX_KINDS] = {
-    {2, 2, 8, 8},     // BOX_LANDER
-    {1, 6, 8, 6},     // BOX_BAITER
-    {2, 2, 8, 8},     // BOX_POD
-    {1, 1, 3, 3},     // BOX_BIT
-    {4, 4, 8, 8},     // BOX_PODLET
-    {10, 7, 43, 20},  // BOX_BOSS
+    {2, 2, 8, 8},    // BOX_LANDER
+    {1, 6, 8, 6},    // BOX_BAITER
+    {2, 2, 8, 8},    // BOX_POD
+    {1, 1, 3, 3},    // BOX_BIT
+    {4, 4, 8, 8},    // BOX_PODLET
+    {10, 7, 43, 20}, // BOX_BOSS
 };
 static_assert(sizeof(HIT_BOXES) / sizeof(HIT_BOXES[0]) == NUM_BOX_KINDS);
 
@@ -85,7 +85,7 @@ void fill_common(Alien &a, int state, int life, BoxKind box) {
     a.seized = -1;
 }
 
-}  // namespace
+} // namespace
 
 // A lander warping in; its portal gets a place near the top or bottom.
 bool create_lander() {
@@ -201,8 +201,10 @@ void init_landers() {
     if (!survival_wave) baiter_timer = BAITER_TIMER_START;
     const LevelSpec &spec = current_spec();
     if (waves_done == 0 && !survival_wave) {
-        for (int i = 0; i < spec.pods; ++i) create_pod();
-        for (int i = 0; i < spec.bits; ++i) create_bit();
+        for (int i = 0; i < spec.pods; ++i)
+            create_pod();
+        for (int i = 0; i < spec.bits; ++i)
+            create_bit();
     }
     for (int i = 0; i < spec.landers_per_wave; ++i) {
         if (survival_wave) {
@@ -227,7 +229,8 @@ int init_next_wave() {
         ++asked;
     }
     if (spec.pods > 0) {
-        for (int i = 0; i < spec.pods; ++i) create_pod();
+        for (int i = 0; i < spec.pods; ++i)
+            create_pod();
     }
     create_bit();
     return asked;
@@ -248,5 +251,6 @@ void baiter_timer_step() {
     --baiter_timer;
     if (baiter_timer > 0) return;
     if (!create_baiter()) return;
-    baiter_timer = survival_wave ? SURVIVAL_BAITER_PERIOD : BAITER_TIMER_START / (current_level + 1);
+    baiter_timer =
+        survival_wave ? SURVIVAL_BAITER_PERIOD : BAITER_TIMER_START / (current_level + 1);
 }

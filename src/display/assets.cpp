@@ -75,7 +75,9 @@ BITMAP *load_video_bitmap(const char *path) {
     BITMAP *image = load_png(path, nullptr);
     if (!image) return nullptr;
     if (!screen) return image;  // headless: there is no video memory at all
-    BITMAP *video = create_video_bitmap(image->w, image->h);
+    // A window's only video memory is the window itself: a video bitmap there
+    // would be a piece of the visible screen, overdrawn by every flip.
+    BITMAP *video = is_windowed_mode() ? nullptr : create_video_bitmap(image->w, image->h);
     if (!video) {
         printf("FAILED TO CREATE VIDEO BITMAP % 3d x % 3d -\t%s\n", image->w, image->h, path);
         return image;

@@ -8,38 +8,38 @@
 
 namespace {
 
-bool scripted = false;       // scripted_mask replaces the real buttons
-uint32_t scripted_mask = 0;  // Button bits held while scripted
+bool scripted = false;      // scripted_mask replaces the real buttons
+uint32_t scripted_mask = 0; // Button bits held while scripted
 
-constexpr int NOT_A_STICK = -1;   // the button is not on the d-pad
-constexpr int NOT_A_BUTTON = -1;  // the button is not a numbered joystick button
-constexpr int NO_KEY = 0;         // no second key
+constexpr int NOT_A_STICK = -1;  // the button is not on the d-pad
+constexpr int NOT_A_BUTTON = -1; // the button is not a numbered joystick button
+constexpr int NO_KEY = 0;        // no second key
 
 // Where one Button is read: a d-pad direction or a numbered joystick button,
 // plus one or two keys of the desktop keyboard.
 struct ButtonSource {
-    int axis;        // axis of stick 0 (0 = left/right, 1 = up/down), or NOT_A_STICK
-    bool second;     // the axis's d2 flag (right/down) rather than d1 (left/up)
-    int joy_button;  // the handheld driver's button number, or NOT_A_BUTTON
-    int key;         // desktop key
-    int alt_key;     // second desktop key, or NO_KEY
+    int axis;       // axis of stick 0 (0 = left/right, 1 = up/down), or NOT_A_STICK
+    bool second;    // the axis's d2 flag (right/down) rather than d1 (left/up)
+    int joy_button; // the handheld driver's button number, or NOT_A_BUTTON
+    int key;        // desktop key
+    int alt_key;    // second desktop key, or NO_KEY
 };
 
 // Indexed by Button.
 const ButtonSource SOURCES[] = {
-    {1, false, NOT_A_BUTTON, KEY_UP, NO_KEY},        // JOY_UP: d-pad up, arrow Up
-    {0, false, NOT_A_BUTTON, KEY_LEFT, NO_KEY},      // JOY_L: d-pad left, arrow Left
-    {0, true, NOT_A_BUTTON, KEY_RIGHT, NO_KEY},      // JOY_R: d-pad right, arrow Right
-    {1, true, NOT_A_BUTTON, KEY_DOWN, NO_KEY},       // JOY_DN: d-pad down, arrow Down
-    {NOT_A_STICK, false, 5, KEY_A, NO_KEY},          // SHO_L: "L", key A
-    {NOT_A_STICK, false, 4, KEY_S, NO_KEY},          // SHO_R: "R", key S
-    {NOT_A_STICK, false, 2, KEY_C, NO_KEY},          // KEY_Y: "Y", key C
-    {NOT_A_STICK, false, 3, KEY_SPACE, NO_KEY},      // KEY_A: "A", Space
-    {NOT_A_STICK, false, 0, KEY_Z, NO_KEY},          // KEY_B: "B", key Z
-    {NOT_A_STICK, false, 1, KEY_X, NO_KEY},          // KEY_X: "X", key X
-    {NOT_A_STICK, false, 8, KEY_Q, NO_KEY},          // VOL_L: "Vol Down", key Q
-    {NOT_A_STICK, false, 9, KEY_W, NO_KEY},          // VOL_R: "Vol Up", key W
-    {NOT_A_STICK, false, 6, KEY_ESC, NO_KEY},        // SELECT: "Select", Esc
+    {1, false, NOT_A_BUTTON, KEY_UP, NO_KEY},          // JOY_UP: d-pad up, arrow Up
+    {0, false, NOT_A_BUTTON, KEY_LEFT, NO_KEY},        // JOY_L: d-pad left, arrow Left
+    {0, true, NOT_A_BUTTON, KEY_RIGHT, NO_KEY},        // JOY_R: d-pad right, arrow Right
+    {1, true, NOT_A_BUTTON, KEY_DOWN, NO_KEY},         // JOY_DN: d-pad down, arrow Down
+    {NOT_A_STICK, false, 5, KEY_A, NO_KEY},            // SHO_L: "L", key A
+    {NOT_A_STICK, false, 4, KEY_S, NO_KEY},            // SHO_R: "R", key S
+    {NOT_A_STICK, false, 2, KEY_C, NO_KEY},            // KEY_Y: "Y", key C
+    {NOT_A_STICK, false, 3, KEY_SPACE, NO_KEY},        // KEY_A: "A", Space
+    {NOT_A_STICK, false, 0, KEY_Z, NO_KEY},            // KEY_B: "B", key Z
+    {NOT_A_STICK, false, 1, KEY_X, NO_KEY},            // KEY_X: "X", key X
+    {NOT_A_STICK, false, 8, KEY_Q, NO_KEY},            // VOL_L: "Vol Down", key Q
+    {NOT_A_STICK, false, 9, KEY_W, NO_KEY},            // VOL_R: "Vol Up", key W
+    {NOT_A_STICK, false, 6, KEY_ESC, NO_KEY},          // SELECT: "Select", Esc
     {NOT_A_STICK, false, 7, KEY_ENTER, KEY_ENTER_PAD}, // START: "Start", Enter or keypad Enter
 };
 static_assert(sizeof(SOURCES) / sizeof(SOURCES[0]) == NUM_BUTTONS);

@@ -25,8 +25,8 @@ constexpr int SHIP_BOX_X = 7, SHIP_BOX_Y = 7, SHIP_BOX_W = 9, SHIP_BOX_H = 7;
 
 // Turns a homing shot toward the ship's corner and flies it at 4 pixels.
 void steer_homing(Shot &s) {
-    const long long d = static_cast<long long>(fixmul(ship.x - s.x, s.yspeed)) +
-                        fixmul(-s.xspeed, ship.y - s.y);
+    const long long d =
+        static_cast<long long>(fixmul(ship.x - s.x, s.yspeed)) + fixmul(-s.xspeed, ship.y - s.y);
     s.angle = wrap_angle(d > 0 ? s.angle - HOMING_TURN : s.angle + HOMING_TURN);
     s.xspeed = HOMING_SPEED * fixcos(s.angle);
     s.yspeed = HOMING_SPEED * fixsin(s.angle);
@@ -99,7 +99,7 @@ void draw_shot(BITMAP *page, const Shot &s, int cam_x, int cam_y) {
     draw_frame(page, SPR_ALIENSHOT, sx, sy, s.frame + TRAIL_FRAME_OFFSET);
 }
 
-}  // namespace
+} // namespace
 
 // One frame of every alien shot; the first shot to reach the flying ship hits
 // it and ends the frame's shots.

@@ -16,34 +16,37 @@
 
 namespace {
 
-constexpr int STATIC_BLOCKS = 32;       // 2 x 2 blocks of static per frame
-constexpr int DETONATION_COUNT = 10;    // the blast goes off when the counter reaches this
-constexpr int ALIEN_POINTS = 500;       // each alien destroyed, and each humanoid dropped
-constexpr int POD_POINTS = 4000;        // each pod, when at least two are on screen
-constexpr int POD_EXPLODE_FREQ = 1050;  // 11 x 50 + 500
+constexpr int STATIC_BLOCKS = 32;      // 2 x 2 blocks of static per frame
+constexpr int DETONATION_COUNT = 10;   // the blast goes off when the counter reaches this
+constexpr int ALIEN_POINTS = 500;      // each alien destroyed, and each humanoid dropped
+constexpr int POD_POINTS = 4000;       // each pod, when at least two are on screen
+constexpr int POD_EXPLODE_FREQ = 1050; // 11 x 50 + 500
 
 // The kinds the blast destroys, by state.
 constexpr bool BLASTABLE[NUM_ALIEN_STATES] = {
-    false,  // INACTIVE
-    false,  // WARPING
-    true,   // SEARCHING
-    false,  // SPOTTED
-    true,   // DESCENDING
-    true,   // ASCENDING
-    true,   // ABDUCTING
-    false,  // AGGRESSIVE
-    true,   // MUTATED
-    true,   // BAITER
-    false,  // BIT
-    false,  // POD: only when two or more are on screen
-    true,   // PODLET
-    false,  // BOSS
-    false,  // EXPLODING
-    false,  // DEAD
+    false, // INACTIVE
+    false, // WARPING
+    true,  // SEARCHING
+    false, // SPOTTED
+    true,  // DESCENDING
+    true,  // ASCENDING
+    true,  // ABDUCTING
+    false, // AGGRESSIVE
+    true,  // MUTATED
+    true,  // BAITER
+    false, // BIT
+    false, // POD: only when two or more are on screen
+    true,  // PODLET
+    false, // BOSS
+    false, // EXPLODING
+    false, // DEAD
 };
 static_assert(sizeof(BLASTABLE) / sizeof(BLASTABLE[0]) == NUM_ALIEN_STATES);
 
-bool blastable(int state) { return state >= 0 && state < NUM_ALIEN_STATES && BLASTABLE[state]; }
+// Whether the blast destroys an alien in this state (pods aside).
+bool blastable(int state) {
+    return state >= 0 && state < NUM_ALIEN_STATES && BLASTABLE[state];
+}
 
 // Whether the alien's top-left pixel is on screen.
 bool on_screen(const Alien &a, int cam_x, int cam_y) {
@@ -73,7 +76,7 @@ void explode(Alien &a, int px, int nx, int py, int ny) {
     a.phase = 0;
 }
 
-}  // namespace
+} // namespace
 
 // One frame of static; the tenth frame detonates. Called by update_ship.
 void run_blast(BITMAP *page, int cam_x, int cam_y) {

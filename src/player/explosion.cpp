@@ -14,9 +14,9 @@ bool particles_started = false;
 
 namespace {
 
-constexpr int LAST_EXPLODE_FRAME = 255;  // the explosion ends after frame 255
-constexpr Fixed ZERO_SPEED_LENGTH = 16;  // stands in for a zero speed's length
-constexpr int LEFT_PAN = 10;             // the burst plays as a left and a right voice
+constexpr int LAST_EXPLODE_FRAME = 255; // the explosion ends after frame 255
+constexpr Fixed ZERO_SPEED_LENGTH = 16; // stands in for a zero speed's length
+constexpr int LEFT_PAN = 10;            // the burst plays as a left and a right voice
 constexpr int RIGHT_PAN = 245;
 
 // A random speed component, uniform in -spread/2 .. spread/2 (raw Fixed).
@@ -45,7 +45,9 @@ void start_burst(int count, Fixed spread) {
 }
 
 // One random channel value, darker and coarser as the explosion ages.
-int spark_channel(int mask) { return (rand() % 512) & mask; }
+int spark_channel(int mask) {
+    return (rand() % 512) & mask;
+}
 
 // Moves every spark one frame and draws the ones on screen.
 void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
@@ -69,7 +71,7 @@ void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
     }
 }
 
-}  // namespace
+} // namespace
 
 // One frame of the ship's explosion. Called by update_ship while it is hit.
 void update_explosion(BITMAP *page, int cam_x, int cam_y, int count, Fixed spread) {

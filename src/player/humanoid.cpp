@@ -13,13 +13,13 @@ Alien humanoids[NUM_HUMANOIDS];
 
 namespace {
 
-constexpr int ANIM_FRAMES = 40;       // animation counter period; sprite frame = frame / 10
+constexpr int ANIM_FRAMES = 40; // animation counter period; sprite frame = frame / 10
 constexpr int ANIM_PER_SPRITE = 10;
-constexpr Fixed EDGE_LOW = to_fixed(32);     // humanoids turn back this far from the edges
+constexpr Fixed EDGE_LOW = to_fixed(32); // humanoids turn back this far from the edges
 constexpr Fixed EDGE_HIGH_X = to_fixed(1568);
 constexpr Fixed EDGE_HIGH_Y = to_fixed(1168);
-constexpr int BOUNCE_PUSH = 4;               // steps pushed back inside after a bounce
-constexpr Fixed FALL_STEP = 0x8000;          // half a pixel per frame of fall
+constexpr int BOUNCE_PUSH = 4;      // steps pushed back inside after a bounce
+constexpr Fixed FALL_STEP = 0x8000; // half a pixel per frame of fall
 constexpr Fixed WORLD_FIXED_W = to_fixed(WORLD_W);
 constexpr Fixed WORLD_FIXED_H = to_fixed(WORLD_H);
 
@@ -46,7 +46,8 @@ void walk(Alien &h) {
 void draw_humanoid(BITMAP *page, const Alien &h, int cam_x, int cam_y) {
     const int sx = (h.x >> 16) - cam_x;
     const int sy = (h.y >> 16) - cam_y;
-    if (is_visible(VIS_SPRITE, sx, sy)) draw_frame(page, SPR_HUMANOID, sx, sy, h.frame / ANIM_PER_SPRITE);
+    if (is_visible(VIS_SPRITE, sx, sy))
+        draw_frame(page, SPR_HUMANOID, sx, sy, h.frame / ANIM_PER_SPRITE);
 }
 
 } // namespace

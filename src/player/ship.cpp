@@ -26,12 +26,12 @@ int blast_counter = 0;
 
 namespace {
 
-constexpr Fixed SHIP_MAX_X = to_fixed(1584);  // world width less the 16-pixel ship
+constexpr Fixed SHIP_MAX_X = to_fixed(1584); // world width less the 16-pixel ship
 constexpr Fixed SHIP_MAX_Y = to_fixed(1184);
-constexpr int ENGINE_FRAMES = 32;              // the engine sample restarts this often
-constexpr int WEAPON_SELECT_DELAY = 10;        // frames between two weapon changes
+constexpr int ENGINE_FRAMES = 32;       // the engine sample restarts this often
+constexpr int WEAPON_SELECT_DELAY = 10; // frames between two weapon changes
 constexpr int BLAST_FRAMES = 20;
-constexpr int SHIELD_REFILL_BELOW = 10;        // the shield can be raised again under this
+constexpr int SHIELD_REFILL_BELOW = 10; // the shield can be raised again under this
 constexpr int LAST_EXPLOSION_FRAME = 255;
 
 // Sparks of the explosion: a big one for the last ship.
@@ -51,22 +51,28 @@ struct Rgb {
     int r, g, b;
 };
 constexpr Rgb SHOT_RGB[] = {
-    {0, 0, 255},    // blue
-    {0, 255, 0},    // green
-    {0, 255, 255},  // cyan
-    {255, 0, 0},    // red
-    {255, 0, 255},  // magenta
-    {255, 255, 0},  // yellow
+    {0, 0, 255},   // blue
+    {0, 255, 0},   // green
+    {0, 255, 255}, // cyan
+    {255, 0, 0},   // red
+    {255, 0, 255}, // magenta
+    {255, 255, 0}, // yellow
 };
 static_assert(sizeof(SHOT_RGB) / sizeof(SHOT_RGB[0]) == NUM_SHOT_COLOURS);
 
-bool holds(ActionBits a, int bit) { return (a & action_mask(bit)) != 0; }
+bool holds(ActionBits a, int bit) {
+    return (a & action_mask(bit)) != 0;
+}
 
 // A random whole pixel within [base, base + span). Used for set-up and the
 // return from hyperspace.
-Fixed random_pixel(int span, int base) { return to_fixed(rand() % span + base); }
+Fixed random_pixel(int span, int base) {
+    return to_fixed(rand() % span + base);
+}
 
-Fixed clamp_fixed(Fixed v, Fixed lo, Fixed hi) { return v < lo ? lo : (v > hi ? hi : v); }
+Fixed clamp_fixed(Fixed v, Fixed lo, Fixed hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Engine pitch from the speed: faster is higher.
 int engine_frequency() {
@@ -89,7 +95,8 @@ void move_ship(ActionBits actions, int engine_freq) {
         ship.yspeed = fixsub(ship.yspeed, fixmul(ship.thrust >> 2, fixsin(ship.angle)));
     }
 
-    ship.speed = fixsqrt(fixadd(fixmul(ship.xspeed, ship.xspeed), fixmul(ship.yspeed, ship.yspeed)));
+    ship.speed =
+        fixsqrt(fixadd(fixmul(ship.xspeed, ship.xspeed), fixmul(ship.yspeed, ship.yspeed)));
     // Drag is a constant deceleration along the velocity, so near rest it
     // overshoots into a tiny speed the other way rather than stopping dead.
     if (ship.speed > 0) {
@@ -217,7 +224,8 @@ void setup_ship() {
     ship.x = random_pixel(1088, 256);
     ship.y = random_pixel(688, 256);
 
-    for (Shot &s : ship_shots) s.life = 0;
+    for (Shot &s : ship_shots)
+        s.life = 0;
     for (int i = 0; i < NUM_SHOT_COLOURS; i++) {
         SHOT_COLOURS[i] = makecol(SHOT_RGB[i].r, SHOT_RGB[i].g, SHOT_RGB[i].b);
     }

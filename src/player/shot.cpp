@@ -15,32 +15,34 @@ int SHOT_COLOURS[NUM_SHOT_COLOURS];
 namespace {
 
 constexpr Fixed SHOT_SPEED = to_fixed(6);
-constexpr Fixed BURST_SPACING = to_fixed(8);    // angle units between two shots of a burst
-constexpr Fixed BURST_OFFSET = to_fixed(4);     // every burst is centred 4 units anticlockwise
-constexpr Fixed MUZZLE_X = to_fixed(10);        // where shots leave, from the ship's corner
-constexpr Fixed MUZZLE_Y = to_fixed(15) / 2;    // 7.5 pixels
-constexpr Fixed MUZZLE_LEAD = 0x3000;           // 0.1875 of the shot's velocity
-constexpr int FIRE_COOLDOWN = -4;               // bursts leave at most every 4th frame
-constexpr int FIRE_SOUND_GAP = 10;              // frames between two firing sounds
-constexpr int STREAK_COLOURS = 5;               // streaks use the first five colours
-constexpr int DOT_COLOURS = 4;                  // dots the first four
+constexpr Fixed BURST_SPACING = to_fixed(8); // angle units between two shots of a burst
+constexpr Fixed BURST_OFFSET = to_fixed(4);  // every burst is centred 4 units anticlockwise
+constexpr Fixed MUZZLE_X = to_fixed(10);     // where shots leave, from the ship's corner
+constexpr Fixed MUZZLE_Y = to_fixed(15) / 2; // 7.5 pixels
+constexpr Fixed MUZZLE_LEAD = 0x3000;        // 0.1875 of the shot's velocity
+constexpr int FIRE_COOLDOWN = -4;            // bursts leave at most every 4th frame
+constexpr int FIRE_SOUND_GAP = 10;           // frames between two firing sounds
+constexpr int STREAK_COLOURS = 5;            // streaks use the first five colours
+constexpr int DOT_COLOURS = 4;               // dots the first four
 
 // The shot's first direction and how many follow it, per weapon.
 struct BurstShape {
-    int spare;         // shots of the burst after the first
-    Fixed first_turn;  // added to the heading before the burst offset
+    int spare;        // shots of the burst after the first
+    Fixed first_turn; // added to the heading before the burst offset
 };
 
 // Indexed by Weapon.
 constexpr BurstShape BURSTS[] = {
-    {0, 0},               // WEAPON_SINGLE: -4
-    {1, -to_fixed(4)},    // WEAPON_DOUBLE: -8, 0
-    {2, -to_fixed(8)},    // WEAPON_TRIPLE: -12, -4, +4
+    {0, 0},            // WEAPON_SINGLE: -4
+    {1, -to_fixed(4)}, // WEAPON_DOUBLE: -8, 0
+    {2, -to_fixed(8)}, // WEAPON_TRIPLE: -12, -4, +4
 };
 static_assert(sizeof(BURSTS) / sizeof(BURSTS[0]) == NUM_WEAPONS);
 
 // Non-negative remainder, so off-screen columns still pick a colour.
-int wrap_index(int v, int n) { return ((v % n) + n) % n; }
+int wrap_index(int v, int n) {
+    return ((v % n) + n) % n;
+}
 
 // Starts a shot of the burst along heading h, from just ahead of the ship's
 // nose. Called by update_ship_shots.

@@ -21,10 +21,10 @@ struct VisRect {
 
 // Indexed by VisKind.
 constexpr VisRect VIS_RECTS[] = {
-    {0, 319, 0, 239},         // VIS_SCREEN: the screen itself
-    {-15, 1615, -15, 1215},   // VIS_WORLD: the world with a 15-pixel margin
-    {-15, 319, -39, 239},     // VIS_SPRITE: a sprite whose top-left is here may show
-    {-98, 1698, -98, 1298},   // VIS_NEAR: the wide margin the alien sounds use
+    {0, 319, 0, 239},       // VIS_SCREEN: the screen itself
+    {-15, 1615, -15, 1215}, // VIS_WORLD: the world with a 15-pixel margin
+    {-15, 319, -39, 239},   // VIS_SPRITE: a sprite whose top-left is here may show
+    {-98, 1698, -98, 1298}, // VIS_NEAR: the wide margin the alien sounds use
 };
 static_assert(sizeof(VIS_RECTS) / sizeof(VIS_RECTS[0]) == NUM_VIS_KINDS);
 
@@ -40,8 +40,7 @@ bool is_visible(int kind, int x, int y) {
 
 // Inclusive overlap of two Fixed boxes; touching edges count. Called by every
 // collision test. The sums are widened so far-off boxes cannot wrap.
-bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, Fixed w2,
-                   Fixed h2) {
+bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, Fixed w2, Fixed h2) {
     return int64_t{x2} <= int64_t{x1} + w1 && int64_t{x1} <= int64_t{x2} + w2 &&
            int64_t{y2} <= int64_t{y1} + h1 && int64_t{y1} <= int64_t{y2} + h2;
 }

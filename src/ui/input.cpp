@@ -40,25 +40,27 @@ constexpr Button PRESS_PRIORITY[] = {
 static_assert(sizeof(PRESS_PRIORITY) / sizeof(PRESS_PRIORITY[0]) == NUM_BUTTONS);
 
 // Whether Button b is set in a physical button set.
-bool held(uint32_t buttons, Button b) { return (buttons >> button_index(b)) & 1u; }
+bool held(uint32_t buttons, Button b) {
+    return (buttons >> button_index(b)) & 1u;
+}
 
 } // namespace
 
 // Indexed by ActionRow.
 const ActionDef ACTION_TABLE[NUM_ACTIONS] = {
-    {ACTION_ROTATE_NEG, "Rotate -ve", '<'},     // ROW_ROTATE_NEG
-    {ACTION_ROTATE_POS, "Rotate +ve", '>'},     // ROW_ROTATE_POS
-    {ACTION_THRUST, "Thrust +", 'I'},           // ROW_THRUST
-    {ACTION_REVERSE, "Thrust -", 'D'},          // ROW_REVERSE
-    {ACTION_FIRE, "Fire", 'F'},                 // ROW_FIRE
-    {ACTION_HYPERSPACE, "Hyperspace", 'H'},     // ROW_HYPERSPACE
-    {ACTION_SMART_BOMB, "Organic Blast", 'B'},  // ROW_SMART_BOMB
-    {ACTION_SHIELD, "Shield", 'S'},             // ROW_SHIELD
-    {ACTION_THRUST_ALT, "Thrust +", 'i'},       // ROW_THRUST_ALT: a second thrust button
-    {ACTION_MENU, "SELECT", 'E'},               // ROW_MENU
-    {ACTION_START, "START", 'T'},               // ROW_START
-    {ACTION_WEAPON_PREV, "Select <", '('},      // ROW_WEAPON_PREV
-    {ACTION_WEAPON_NEXT, "Select >", ')'},      // ROW_WEAPON_NEXT
+    {ACTION_ROTATE_NEG, "Rotate -ve", '<'},    // ROW_ROTATE_NEG
+    {ACTION_ROTATE_POS, "Rotate +ve", '>'},    // ROW_ROTATE_POS
+    {ACTION_THRUST, "Thrust +", 'I'},          // ROW_THRUST
+    {ACTION_REVERSE, "Thrust -", 'D'},         // ROW_REVERSE
+    {ACTION_FIRE, "Fire", 'F'},                // ROW_FIRE
+    {ACTION_HYPERSPACE, "Hyperspace", 'H'},    // ROW_HYPERSPACE
+    {ACTION_SMART_BOMB, "Organic Blast", 'B'}, // ROW_SMART_BOMB
+    {ACTION_SHIELD, "Shield", 'S'},            // ROW_SHIELD
+    {ACTION_THRUST_ALT, "Thrust +", 'i'},      // ROW_THRUST_ALT: a second thrust button
+    {ACTION_MENU, "SELECT", 'E'},              // ROW_MENU
+    {ACTION_START, "START", 'T'},              // ROW_START
+    {ACTION_WEAPON_PREV, "Select <", '('},     // ROW_WEAPON_PREV
+    {ACTION_WEAPON_NEXT, "Select >", ')'},     // ROW_WEAPON_NEXT
 };
 
 // Indexed by Button.
@@ -131,6 +133,7 @@ int select_or_start_pressed() {
 // Maps each button to the action its character names and prints the mapping.
 // Called by load_user_settings and the control setup screen.
 void apply_control_string(const char *text) {
+    if (text == nullptr) text = "";
     const size_t len = strlen(text);
     if (len == NUM_BUTTONS) {
         printf("User controls '%s'\n", control_string);

@@ -48,6 +48,8 @@ e2e_check "stderr start-up order" in_order "$GAME_DIR/err" \
     "Loading data/thrust.png" "Loading data/shield.png" "Loading data/boss.png"
 e2e_check "screen address before the page line" bash -c \
     "grep -E -x 'screen=[0-9a-f]{8}|DOUBLE BUFFERED - SCREEN \+ SYSTEM BITMAP' '$GAME_DIR/err' | head -n 1 | grep -q '^screen='"
+e2e_check "a window makes no video bitmaps (they would be parts of the window)" \
+    bash -c "grep -q -x \$'FAILED TO CREATE VIDEO BITMAP  1600 x  1200 -\tdata/back.png' '$GAME_DIR/out' && ! grep -q '^CREATED VIDEO' '$GAME_DIR/out'"
 e2e_check "no sprite line on stdout" bash -c "! grep -q '^Loading' '$GAME_DIR/out'"
 # The banner is mostly black with coloured text; the world is not.
 banner=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png")

@@ -25,7 +25,7 @@ class CombatTest : public AlienFixture {
 
 TEST_F(CombatTest, ShotCarrierDropsItsHumanoidWhichFallsAndRuns) {
     Alien &a = carrier();
-    shoot(4, to_fixed(304), to_fixed(303), to_fixed(6), 0);  // lander box only
+    shoot(4, to_fixed(304), to_fixed(303), to_fixed(6), 0); // lander box only
     EXPECT_TRUE(test_ship_shots(0, view));
     Alien &h = humanoids[0];
     EXPECT_EQ(h.state, HUMAN_FALLING);
@@ -42,7 +42,8 @@ TEST_F(CombatTest, ShotCarrierDropsItsHumanoidWhichFallsAndRuns) {
     EXPECT_EQ(a.debris_step[DEBRIS_NEG_Y], 0);
     // The fall: 18 pixels over 36 frames, then it runs.
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 36; ++i) update_humanoids(page, 0, 0);
+    for (int i = 0; i < 36; ++i)
+        update_humanoids(page, 0, 0);
     EXPECT_EQ(h.state, HUMAN_FALLING);
     EXPECT_EQ(h.y, a.y + to_fixed(18));
     update_humanoids(page, 0, 0);
@@ -53,7 +54,7 @@ TEST_F(CombatTest, ShotCarrierDropsItsHumanoidWhichFallsAndRuns) {
 
 TEST_F(CombatTest, ShotHumanoidDiesAndItsLanderSearchesAgain) {
     Alien &a = carrier();
-    shoot(0, to_fixed(306), to_fixed(314));  // the humanoid's box only
+    shoot(0, to_fixed(306), to_fixed(314)); // the humanoid's box only
     EXPECT_FALSE(test_ship_shots(0, view));
     EXPECT_EQ(humanoids[0].state, HUMAN_DEAD);
     EXPECT_EQ(a.state, SEARCHING);
@@ -66,7 +67,7 @@ TEST_F(CombatTest, ShotHumanoidDiesAndItsLanderSearchesAgain) {
 
 TEST_F(CombatTest, OneShotCanKillTheHumanoidAndItsLander) {
     Alien &a = carrier();
-    shoot(0, to_fixed(305), to_fixed(308));  // rows 308..311 touch both boxes
+    shoot(0, to_fixed(305), to_fixed(308)); // rows 308..311 touch both boxes
     EXPECT_TRUE(test_ship_shots(0, view));
     EXPECT_EQ(humanoids[0].state, HUMAN_DEAD);
     EXPECT_EQ(a.state, EXPLODING);
@@ -84,14 +85,15 @@ TEST_F(CombatTest, ShotInFlightMakesLandersLetGoOfTargetsTheyDoNotCarry) {
     Alien &late = put(2, SEARCHING, 700, 700);
     late.track = 6;
     human(6, 0, 0, HUMAN_DEAD);
-    shoot(0, to_fixed(1500), to_fixed(1500));  // far from everything
-    for (int slot = 0; slot < 3; ++slot) test_ship_shots(slot, view);
+    shoot(0, to_fixed(1500), to_fixed(1500)); // far from everything
+    for (int slot = 0; slot < 3; ++slot)
+        test_ship_shots(slot, view);
     EXPECT_EQ(hunter.track, -1);
     EXPECT_EQ(humanoids[3].state, HUMAN_RUNNING);
     EXPECT_EQ(climber.track, -1);
     EXPECT_EQ(climber.seized, 5);
-    EXPECT_EQ(humanoids[5].state, HUMAN_SEIZED);  // still carried
-    EXPECT_EQ(humanoids[6].state, HUMAN_DEAD);    // stays dead
+    EXPECT_EQ(humanoids[5].state, HUMAN_SEIZED); // still carried
+    EXPECT_EQ(humanoids[6].state, HUMAN_DEAD);   // stays dead
     EXPECT_EQ(ship_shots[0].life, SHIP_SHOT_LIFE);
 }
 
@@ -146,7 +148,7 @@ struct PointsCase {
     Setup how;
     int state;
     int life;
-    int points;  // before the weapon's division
+    int points; // before the weapon's division
 };
 
 const PointsCase POINTS_CASES[] = {
@@ -168,7 +170,9 @@ const PointsCase POINTS_CASES[] = {
     {"ram_bit", BY_RAM, BIT, 40, 250},
 };
 
-std::ostream &operator<<(std::ostream &os, const PointsCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const PointsCase &c) {
+    return os << c.name;
+}
 
 class PointsTest : public CombatTest,
                    public testing::WithParamInterface<std::tuple<PointsCase, int>> {};
@@ -176,7 +180,7 @@ class PointsTest : public CombatTest,
 TEST_P(PointsTest, EveryAwardIsDividedByTheShotsPerBurst) {
     const auto [c, w] = GetParam();
     weapon = w;
-    testing::internal::CaptureStdout();  // pods print their podlets
+    testing::internal::CaptureStdout(); // pods print their podlets
     switch (c.how) {
     case BY_SHOT:
         put(0, c.state, 300, 300, c.life);
@@ -226,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Awards, PointsTest,
 TEST_F(CombatTest, WreckIsNotHitTwiceNorRammedInItsLastFrame) {
     Alien &a = put(0, SEARCHING, 300, 300);
     a.timer = 100;
-    ship.x = to_fixed(297);  // the ship's box touches the lander's
+    ship.x = to_fixed(297); // the ship's box touches the lander's
     ship.y = to_fixed(297);
     shoot(0, to_fixed(304), to_fixed(304), to_fixed(3), 0);
     shoot(1, to_fixed(305), to_fixed(305), 0, to_fixed(3));
@@ -234,7 +238,7 @@ TEST_F(CombatTest, WreckIsNotHitTwiceNorRammedInItsLastFrame) {
     landers(page, 0, 0);
     EXPECT_EQ(a.state, EXPLODING);
     EXPECT_EQ(a.phase, 0);
-    EXPECT_EQ(a.debris_step[DEBRIS_POS_X], 3);  // from the first shot
+    EXPECT_EQ(a.debris_step[DEBRIS_POS_X], 3); // from the first shot
     EXPECT_EQ(score, 250);
     EXPECT_EQ(ship_shots[0].life, 0);
     EXPECT_EQ(ship_shots[1].life, SHIP_SHOT_LIFE);
@@ -247,7 +251,7 @@ TEST_F(CombatTest, RammingPodBurstsIntoPodletsAndExplodesAlongTheShipsFlight) {
     Alien &a = put(0, POD, 1005, 1005);
     ship.xspeed = to_fixed(2);
     ship.yspeed = -to_fixed(1);
-    ship.x |= 1;  // odd x: the hit jolts the ship
+    ship.x |= 1; // odd x: the hit jolts the ship
     testing::internal::CaptureStdout();
     test_ship_collision(0, view);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -346,15 +350,15 @@ INSTANTIATE_TEST_SUITE_P(Gate, FireGateTest,
 
 TEST_F(CombatTest, ShotFliesTowardTheShipWithOneJitterForBothAxes) {
     put(9, SEARCHING, 500, 500);
-    ship.x = to_fixed(470);  // left of the alien
-    ship.y = to_fixed(530);  // below it
+    ship.x = to_fixed(470); // left of the alien
+    ship.y = to_fixed(530); // below it
     fire_step(9, view);
     const Shot &s = alien_shots[9];
     ASSERT_GT(s.life, 0);
     EXPECT_EQ(s.life, current_spec().shot_life);
     EXPECT_GE(s.yspeed, ftofix(-1.5 + 1.8) - 1);
     EXPECT_LE(s.yspeed, ftofix(1.4 + 1.8) + 1);
-    EXPECT_NEAR(s.yspeed - s.xspeed, ftofix(3.6), 2);  // the same r on both axes
+    EXPECT_NEAR(s.yspeed - s.xspeed, ftofix(3.6), 2); // the same r on both axes
     EXPECT_EQ(s.x, to_fixed(500) + s.xspeed);
     EXPECT_EQ(s.y, to_fixed(500) + s.yspeed);
     EXPECT_TRUE(s.kind == ALIENSHOT_STRAIGHT || s.kind == ALIENSHOT_SPLITTING);
@@ -374,11 +378,13 @@ struct NoFireCase {
     const char *name;
     int state;
     int ship_state;
-    int dx, dy;  // alien minus ship, pixels
+    int dx, dy; // alien minus ship, pixels
     int busy_life;
 };
 
-std::ostream &operator<<(std::ostream &os, const NoFireCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const NoFireCase &c) {
+    return os << c.name;
+}
 
 class NoFireTest : public CombatTest, public testing::WithParamInterface<NoFireCase> {};
 
@@ -426,8 +432,8 @@ TEST_F(CombatTest, KindOfShotDependsOnTheFiringAlien) {
     put(1, BAITER, 1020, 1020);
     put(2, BOSS, 1030, 1030);
     put(3, SEARCHING, 1040, 1040);
-    current_level = -3;  // no boost from the boss
-    live_aliens = 2;     // few aliens left: every shot splits
+    current_level = -3; // no boost from the boss
+    live_aliens = 2;    // few aliens left: every shot splits
     fire_step(1, view);
     fire_step(2, view);
     fire_step(3, view);
@@ -438,12 +444,12 @@ TEST_F(CombatTest, KindOfShotDependsOnTheFiringAlien) {
 }
 
 TEST_F(CombatTest, BossBoostOpensTheGateForEveryLaterSlot) {
-    put(2, BOSS, 1500, 1500);  // out of range itself
+    put(2, BOSS, 1500, 1500); // out of range itself
     put(3, SEARCHING, 1020, 1020);
     put(79, SEARCHING, 1030, 980);
     put(1, SEARCHING, 1010, 1010);
     fire_gate = 1000;
-    current_level = 27;  // rand() % 30 < 30: the boost always comes
+    current_level = 27; // rand() % 30 < 30: the boost always comes
     fire_step(1, view);
     fire_step(2, view);
     EXPECT_EQ(fire_gate, 0);
@@ -457,7 +463,7 @@ TEST_F(CombatTest, BossBoostOpensTheGateForEveryLaterSlot) {
 TEST_F(CombatTest, BossWithoutTheBoostLeavesTheGate) {
     put(2, BOSS, 1500, 1500);
     fire_gate = 1000;
-    current_level = -3;  // rand() % 30 < 0 never holds
+    current_level = -3; // rand() % 30 < 0 never holds
     fire_step(2, view);
     EXPECT_EQ(fire_gate, 1000);
 }
@@ -496,4 +502,4 @@ TEST_F(CombatTest, DebrisSpreadsAlongItsStepsForTwentyOneFrames) {
     EXPECT_EQ(warps[0].size, 0);
 }
 
-}  // namespace
+} // namespace

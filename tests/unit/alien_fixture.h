@@ -1,6 +1,6 @@
 // Shared set-up for the alien tests: an empty alien table, humanoids out of
 // play, the ship flying far from the screen, level 1 and a 16-bit page with
-// the camera at the world's top-left corner.
+// the camera at the world's top-left corner and the play's trans blender.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +32,7 @@ class AlienFixture : public testing::Test {
         page = create_bitmap_ex(16, 320, 240);
         clear_to_color(page, 0);
         view = View{page, 0, 0};
+        set_trans_blender(0, 0, 0, 128);  // shadows are drawn translucent, as in play
         camera_x = 0;
         camera_y = 0;
         std::memset(aliens, 0, sizeof(aliens));
@@ -39,7 +40,8 @@ class AlienFixture : public testing::Test {
         std::memset(alien_shots, 0, sizeof(alien_shots));
         std::memset(ship_shots, 0, sizeof(ship_shots));
         std::memset(humanoids, 0, sizeof(humanoids));
-        for (Alien &h : humanoids) h.state = HUMAN_DEAD;
+        for (Alien &h : humanoids)
+            h.state = HUMAN_DEAD;
         ship = Ship{};
         ship.state = SHIP_FLYING;
         ship.x = to_fixed(1000);
@@ -106,13 +108,15 @@ class AlienFixture : public testing::Test {
 
     // Fills every slot with an inert alien (a reserved state that does nothing).
     void fill_table() {
-        for (Alien &a : aliens) a.state = SPOTTED;
+        for (Alien &a : aliens)
+            a.state = SPOTTED;
     }
 
     // Number of slots in `state`.
     static int count_state(int state) {
         int n = 0;
-        for (const Alien &a : aliens) n += a.state == state;
+        for (const Alien &a : aliens)
+            n += a.state == state;
         return n;
     }
 
@@ -120,7 +124,8 @@ class AlienFixture : public testing::Test {
     int lit_pixels() const {
         int n = 0;
         for (int y = 0; y < page->h; ++y) {
-            for (int x = 0; x < page->w; ++x) n += getpixel(page, x, y) != 0;
+            for (int x = 0; x < page->w; ++x)
+                n += getpixel(page, x, y) != 0;
         }
         return n;
     }

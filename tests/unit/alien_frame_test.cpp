@@ -27,13 +27,15 @@ class AlienFrameTest : public testing::Test {
 
     // Empties the table and counts every further wave as started.
     static void clear_level() {
-        for (Alien &a : aliens) a.state = INACTIVE;
+        for (Alien &a : aliens)
+            a.state = INACTIVE;
         waves_done = current_spec().extra_waves;
     }
 
     static int count_state(int state) {
         int n = 0;
-        for (const Alien &a : aliens) n += a.state == state;
+        for (const Alien &a : aliens)
+            n += a.state == state;
         return n;
     }
 
@@ -51,14 +53,15 @@ TEST_F(AlienFrameTest, FirstWaveWarpsInOneLanderEveryFiveFrames) {
             if (searching_at[slot] < 0 && aliens[slot].state != WARPING) searching_at[slot] = frame;
         }
     }
-    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(searching_at[slot], 55 + 5 * slot) << slot;
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(searching_at[slot], 55 + 5 * slot) << slot;
     EXPECT_EQ(live_aliens, 4);
 }
 
 TEST_F(AlienFrameTest, OrdinaryLevelEndsWhenNothingIsLive) {
     start(0);
     clear_level();
-    aliens[10].state = BIT;  // bits do not keep a level going
+    aliens[10].state = BIT; // bits do not keep a level going
     EXPECT_EQ(headless_frame(0), FRAME_LEVEL_COMPLETE);
     EXPECT_EQ(live_aliens, 0);
     EXPECT_EQ(count_state(BOSS), 0);
@@ -84,9 +87,9 @@ TEST_F(AlienFrameTest, BossLevelBringsTheBossOnceAndEndsWhenItIsGone) {
     EXPECT_EQ(live_aliens, 1);
     boss->state = EXPLODING;
     boss->phase = 20;
-    EXPECT_EQ(headless_frame(0), FRAME_CONTINUE);  // the last debris frame is live
+    EXPECT_EQ(headless_frame(0), FRAME_CONTINUE); // the last debris frame is live
     EXPECT_EQ(headless_frame(0), FRAME_LEVEL_COMPLETE);
     EXPECT_EQ(count_state(BOSS), 0);
 }
 
-}  // namespace
+} // namespace

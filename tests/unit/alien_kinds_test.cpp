@@ -12,7 +12,7 @@ class KindsTest : public AlienFixture {};
 TEST_F(KindsTest, MutantRacesAtFourPixelsPerFrame) {
     Alien &a = put(0, MUTATED, 500, 500);
     a.angle = 0;
-    ship.x = to_fixed(1500);  // far to the right, straight ahead
+    ship.x = to_fixed(1500); // far to the right, straight ahead
     ship.y = to_fixed(500);
     mutant_step(0, view);
     // Heading 0 with the point dead ahead: the turn is positive (3 units).
@@ -24,19 +24,19 @@ TEST_F(KindsTest, MutantRacesAtFourPixelsPerFrame) {
 TEST_F(KindsTest, MutantAimsSixteenFramesBehindTheShip) {
     // Ship straight above; moving right fast, the aim point lies to the left.
     Alien &a = put(0, MUTATED, 500, 500);
-    a.angle = to_fixed(192);  // heading up
+    a.angle = to_fixed(192); // heading up
     a.xspeed = 0;
     a.yspeed = -to_fixed(2);
     ship.x = to_fixed(500);
     ship.y = to_fixed(300);
-    ship.xspeed = to_fixed(2);  // aim point x = 500 - 32
+    ship.xspeed = to_fixed(2); // aim point x = 500 - 32
     mutant_step(0, view);
-    EXPECT_EQ(a.angle, to_fixed(192) - ALIEN_TURN_RATE);  // turns left
+    EXPECT_EQ(a.angle, to_fixed(192) - ALIEN_TURN_RATE); // turns left
 }
 
 TEST_F(KindsTest, BaiterWrapsAroundTheWorld) {
     Alien &a = put(0, BAITER, 1599, 1199);
-    a.angle = to_fixed(32);  // down-right
+    a.angle = to_fixed(32); // down-right
     a.timer = 100;
     baiter_step(0, view);
     EXPECT_LT(a.x >> 16, 3);
@@ -71,7 +71,7 @@ TEST_F(KindsTest, BitCreepsOnePixelEveryNinthFrame) {
 
 TEST_F(KindsTest, PodInheritedTimerKeepsItsFirstSpeedsThenWanders) {
     Alien &a = put(0, POD, 800, 600);
-    a.x += 1;  // never level with a whole-pixel random point
+    a.x += 1; // never level with a whole-pixel random point
     a.y += 1;
     a.xspeed = -to_fixed(2);
     a.yspeed = to_fixed(2);
@@ -80,7 +80,7 @@ TEST_F(KindsTest, PodInheritedTimerKeepsItsFirstSpeedsThenWanders) {
     pod_step(0, view);
     EXPECT_EQ(a.x, to_fixed(796) + 1);
     EXPECT_EQ(a.y, to_fixed(604) + 1);
-    pod_step(0, view);  // timer ran out: a random point
+    pod_step(0, view); // timer ran out: a random point
     EXPECT_EQ(abs(a.xspeed), 73728);
     EXPECT_EQ(abs(a.yspeed), FIX_ONE);
     EXPECT_EQ(a.timer, 99);
@@ -130,7 +130,7 @@ TEST_F(KindsTest, BossStandsStillWhilePaused) {
     Alien &b = put(0, BOSS, 1400, 1100, 48);
     b.timer = 100;
     b.pause = 3;
-    boss_step(0, view);  // off screen: no new stop begins
+    boss_step(0, view); // off screen: no new stop begins
     EXPECT_EQ(b.x, to_fixed(1400));
     EXPECT_EQ(b.pause, 2);
     EXPECT_EQ(b.timer, 80);
@@ -173,4 +173,4 @@ TEST_F(KindsTest, BaiterWithAnOpenPortalWritesTheModuleFault) {
               std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -12,8 +12,8 @@ class LanderTest : public AlienFixture {};
 
 struct WarpCase {
     int slot;
-    int sound_frame;   // frames after creation when the warp sound plays
-    int search_frame;  // frames after creation when the lander starts searching
+    int sound_frame;  // frames after creation when the warp sound plays
+    int search_frame; // frames after creation when the lander starts searching
 };
 
 std::ostream &operator<<(std::ostream &os, const WarpCase &c) {
@@ -24,7 +24,8 @@ class WarpInTest : public LanderTest, public testing::WithParamInterface<WarpCas
 
 TEST_P(WarpInTest, SoundAndSearchComeFiveFramesApartPerSlot) {
     const WarpCase c = GetParam();
-    for (int i = 0; i < c.slot; ++i) aliens[i].state = SPOTTED;  // take the lower slots
+    for (int i = 0; i < c.slot; ++i)
+        aliens[i].state = SPOTTED; // take the lower slots
     ASSERT_TRUE(create_lander());
     Alien &a = aliens[c.slot];
     ASSERT_EQ(a.state, WARPING);
@@ -52,7 +53,7 @@ TEST_F(LanderTest, WarpingLanderNeitherMovesNorCanBeHitNorFires) {
     ship.x = to_fixed(110);
     ship.y = to_fixed(150);
     shoot(0, a.x + to_fixed(4), a.y + to_fixed(4));
-    waves_done = current_spec().extra_waves;  // no further wave
+    waves_done = current_spec().extra_waves; // no further wave
     landers(page, 0, 0);
     EXPECT_EQ(a.x, to_fixed(100));
     EXPECT_EQ(a.state, WARPING);
@@ -63,10 +64,10 @@ TEST_F(LanderTest, WarpingLanderNeitherMovesNorCanBeHitNorFires) {
 TEST_F(LanderTest, SparkleIsDrawnOnlyBelowPhaseOneHundred) {
     Alien &a = put(0, WARPING, 160, 120);
     a.phase = 104;
-    warping_step(0, view);  // 102
-    warping_step(0, view);  // 100: the sound, no sparks
+    warping_step(0, view); // 102
+    warping_step(0, view); // 100: the sound, no sparks
     EXPECT_EQ(lit_pixels(), 0);
-    warping_step(0, view);  // 98
+    warping_step(0, view); // 98
     EXPECT_EQ(getpixel(page, 160 + 98, 120), makecol(98, 255 - 98, 98));
     EXPECT_EQ(getpixel(page, 160 - 98, 120 - 98), makecol(98, 255 - 98, 98));
 }
@@ -75,7 +76,7 @@ TEST_F(LanderTest, SparkleIsDrawnOnlyBelowPhaseOneHundred) {
 
 struct TieCase {
     int slot;
-    int first, second;  // two humanoids with equal scores
+    int first, second; // two humanoids with equal scores
     int expected;
 };
 
@@ -90,8 +91,8 @@ TEST_P(SelectTargetTieTest, FirstLookedAtWins) {
     const TieCase c = GetParam();
     Alien &a = put(c.slot, SEARCHING, 500, 500);
     a.radius = to_fixed(100);
-    human(c.first, 510, 520);   // 10 across, 20 below: score 200
-    human(c.second, 490, 520);  // 10 across the other way: score 200
+    human(c.first, 510, 520);  // 10 across, 20 below: score 200
+    human(c.second, 490, 520); // 10 across the other way: score 200
     EXPECT_EQ(select_target(c.slot, view), c.expected);
     EXPECT_EQ(a.track, c.expected);
 }
@@ -105,8 +106,8 @@ TEST_F(LanderTest, LowestScoreWinsAndTargetRuns) {
     Alien &a = put(5, SEARCHING, 500, 500);
     a.radius = to_fixed(100);
     a.timer_reload = 100;
-    human(5, 540, 560);  // 40 x 60 = 2400, looked at first
-    human(7, 505, 530);  // 5 x 30 = 150
+    human(5, 540, 560); // 40 x 60 = 2400, looked at first
+    human(7, 505, 530); // 5 x 30 = 150
     EXPECT_EQ(select_target(5, view), 7);
     EXPECT_EQ(humanoids[7].state, HUMAN_RUNNING);
     EXPECT_EQ(humanoids[5].state, HUMAN_WALKING);
@@ -114,7 +115,7 @@ TEST_F(LanderTest, LowestScoreWinsAndTargetRuns) {
     // Heading right and down toward the point 35 pixels above the humanoid.
     EXPECT_GE(a.xspeed, current_spec().approach_speed);
     EXPECT_LT(a.xspeed, current_spec().approach_speed + 32768);
-    EXPECT_LE(a.yspeed, -current_spec().approach_speed);  // 500 > 530 - 35: up
+    EXPECT_LE(a.yspeed, -current_spec().approach_speed); // 500 > 530 - 35: up
 }
 
 TEST_F(LanderTest, SearchSkipsHumanoidsThatAreNotWalkingOrRunningOrOutOfReach) {
@@ -124,8 +125,8 @@ TEST_F(LanderTest, SearchSkipsHumanoidsThatAreNotWalkingOrRunningOrOutOfReach) {
     human(0, 505, 530, HUMAN_SEIZED);
     human(1, 505, 530, HUMAN_FALLING);
     human(2, 505, 530, HUMAN_DEAD);
-    human(3, 560, 530);  // 60 across: out of the radius
-    human(4, 505, 600);  // 100 below: 65 from the point 35 below the lander
+    human(3, 560, 530); // 60 across: out of the radius
+    human(4, 505, 600); // 100 below: 65 from the point 35 below the lander
     EXPECT_EQ(select_target(0, view), -1);
     EXPECT_EQ(a.track, -1);
     EXPECT_EQ(a.xspeed, 1234);
@@ -162,7 +163,7 @@ TEST_F(LanderTest, SearchRadiusGrowsOnlyWhenFewerThanThreeAliensWereLive) {
 // --- the descent window --------------------------------------------------------
 
 struct WindowCase {
-    Fixed dx, dy;  // lander minus humanoid, raw
+    Fixed dx, dy; // lander minus humanoid, raw
     bool descends;
 };
 
@@ -187,10 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
     Edges, DescentWindowTest,
     testing::Values(WindowCase{0, to_fixed(-35), true}, WindowCase{131071, to_fixed(-35), true},
                     WindowCase{-131071, to_fixed(-35), true},
-                    WindowCase{131072, to_fixed(-35), false},
-                    WindowCase{0, -2162689, true}, WindowCase{0, -2162688, false},
-                    WindowCase{0, -2424831, true}, WindowCase{0, -2424832, false},
-                    WindowCase{0, to_fixed(-20), false}));
+                    WindowCase{131072, to_fixed(-35), false}, WindowCase{0, -2162689, true},
+                    WindowCase{0, -2162688, false}, WindowCase{0, -2424831, true},
+                    WindowCase{0, -2424832, false}, WindowCase{0, to_fixed(-20), false}));
 
 TEST_F(LanderTest, DescentWithASmallRadiusGivesUpAtOnce) {
     // Row 1's 16-pixel radius does not reach a humanoid 35 pixels below.
@@ -251,7 +251,8 @@ TEST_F(LanderTest, EmptyLanderRisesToSearchingAgain) {
     Alien &a = put(0, ASCENDING, 500, 500);
     a.altitude = 14;
     a.track = 3;
-    for (int i = 0; i < 2; ++i) ascending_step(0, view);
+    for (int i = 0; i < 2; ++i)
+        ascending_step(0, view);
     EXPECT_EQ(a.state, ASCENDING);
     ascending_step(0, view);
     EXPECT_EQ(a.altitude, 17);
@@ -306,7 +307,8 @@ TEST_F(LanderTest, PortalGrowsFor256FramesThenOpens) {
     warps[0].x = to_fixed(100);
     warps[0].y = to_fixed(100);
     warps[0].state = WARP_OPENING;
-    for (int i = 0; i < 256; ++i) update_portal(0, view);
+    for (int i = 0; i < 256; ++i)
+        update_portal(0, view);
     EXPECT_EQ(warps[0].state, WARP_OPENING);
     EXPECT_EQ(warps[0].size, 256);
     update_portal(0, view);
@@ -333,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(States, InSpaceTest,
 
 TEST_F(LanderTest, BadSeizedIndexIsReportedAndNeverUsed) {
     Alien &a = put(0, ABDUCTING, 300, 20);
-    a.seized = 10;  // one past the table
+    a.seized = 10; // one past the table
     warps[0].x = to_fixed(296);
     warps[0].y = to_fixed(16);
     Alien before[NUM_HUMANOIDS];
@@ -359,4 +361,4 @@ TEST_F(LanderTest, BadTrackIndexIsReportedAndTheDescentAbandoned) {
     EXPECT_EQ(a.track, -1);
 }
 
-}  // namespace
+} // namespace

@@ -80,7 +80,7 @@ TEST_F(AlienShotsTest, SplittingShotBurstsIntoThreeFragmentsNearTheShip) {
 
 TEST_F(AlienShotsTest, SplittingShotFarFromTheShipFliesOn) {
     Shot &s = alien_shot(5, 950, 1000, to_fixed(2), 0, ALIENSHOT_SPLITTING);
-    update_alien_shots(page, 0, 0);  // 48 pixels away after its move
+    update_alien_shots(page, 0, 0); // 48 pixels away after its move
     EXPECT_EQ(s.life, 99);
     EXPECT_EQ(alien_shots[0].life, 0);
 }
@@ -92,7 +92,7 @@ class OneFreeSlotTest : public AlienShotsTest, public testing::WithParamInterfac
 TEST_P(OneFreeSlotTest, LeavesOneFragment) {
     const int free_slot = GetParam();
     for (int i = 0; i < MAX_ALIEN_SHOTS; ++i) {
-        alien_shot(i, 100, 100, 0, 0, 7).life = 1000;  // parked, still
+        alien_shot(i, 100, 100, 0, 0, 7).life = 1000; // parked, still
     }
     alien_shots[free_slot].life = 0;
     Shot &s = alien_shot(40, 970, 1000, to_fixed(2), 0, ALIENSHOT_SPLITTING);
@@ -102,14 +102,16 @@ TEST_P(OneFreeSlotTest, LeavesOneFragment) {
     EXPECT_EQ(alien_shots[free_slot].kind, ALIENSHOT_STRAIGHT);
     EXPECT_GT(alien_shots[free_slot].life, 0);
     int fragments = 0;
-    for (const Shot &f : alien_shots) fragments += f.kind == ALIENSHOT_STRAIGHT;
+    for (const Shot &f : alien_shots)
+        fragments += f.kind == ALIENSHOT_STRAIGHT;
     EXPECT_EQ(fragments, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, OneFreeSlotTest, testing::Values(3, 77));
 
 TEST_F(AlienShotsTest, SplittingShotWithNoFreeSlotFliesOn) {
-    for (int i = 0; i < MAX_ALIEN_SHOTS; ++i) alien_shot(i, 100, 100, 0, 0, 7).life = 1000;
+    for (int i = 0; i < MAX_ALIEN_SHOTS; ++i)
+        alien_shot(i, 100, 100, 0, 0, 7).life = 1000;
     Shot &s = alien_shot(40, 970, 1000, to_fixed(2), 0, ALIENSHOT_SPLITTING);
     update_alien_shots(page, 0, 0);
     EXPECT_EQ(s.life, 99);
@@ -152,7 +154,8 @@ TEST_F(AlienShotsTest, ShotsFlyButNeitherHitNorDrawWhileTheShipIsHit) {
 }
 
 TEST_F(AlienShotsTest, HomingShotDrawsATrailBehindIt) {
-    for (int &c : SHOT_COLOURS) c = makecol(255, 255, 255);
+    for (int &c : SHOT_COLOURS)
+        c = makecol(255, 255, 255);
     alien_shot(0, 100, 100, to_fixed(4), 0, ALIENSHOT_HOMING);
     update_alien_shots(page, 0, 0);
     // The trail runs back about twice the speed (8 pixels) from the shot.
@@ -160,4 +163,4 @@ TEST_F(AlienShotsTest, HomingShotDrawsATrailBehindIt) {
     EXPECT_EQ(getpixel(page, sx - 4, 101), makecol(255, 255, 255));
 }
 
-}  // namespace
+} // namespace

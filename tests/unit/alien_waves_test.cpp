@@ -39,7 +39,7 @@ TEST_F(WavesTest, InitLandersClearsTheTablePortalsAndShots) {
         warps[i].state = WARP_OPEN;
         alien_shots[i].life = 50;
     }
-    waves_done = 2;  // a restart after a lost life: only landers come back
+    waves_done = 2; // a restart after a lost life: only landers come back
     const std::string out = printed([] { init_landers(); });
     EXPECT_EQ(out, "init_landers() WAVE # 3\n");
     EXPECT_EQ(count_state(WARPING), current_spec().landers_per_wave);
@@ -72,9 +72,9 @@ TEST_F(WavesTest, SurvivalWaveBringsBaitersNoPodsAndKeepsTheBaiterTimer) {
 }
 
 TEST_F(WavesTest, LanderFieldsAndPortal) {
-    current_level = 2;  // row 3: bands -149..-50 and 1234..1333
+    current_level = 2; // row 3: bands -149..-50 and 1234..1333
     aliens[0].state = SPOTTED;
-    aliens[1].xspeed = 999;  // left by an earlier occupant
+    aliens[1].xspeed = 999; // left by an earlier occupant
     alien_shots[1].life = 9;
     ASSERT_TRUE(create_lander());
     const Alien &a = aliens[1];
@@ -111,7 +111,7 @@ TEST_F(WavesTest, LandersGoAnywhereWhenBothBandsAreZero) {
 }
 
 TEST_F(WavesTest, WaveRuleStartsAFurtherWaveWhenFewAreLive) {
-    waves_done = 0;  // row 1: threshold 2, six further waves
+    waves_done = 0; // row 1: threshold 2, six further waves
     EXPECT_EQ(printed([] { wave_rule(2); }), "");
     EXPECT_EQ(waves_done, 0);
     const std::string out = printed([] { wave_rule(1); });
@@ -123,7 +123,7 @@ TEST_F(WavesTest, WaveRuleStartsAFurtherWaveWhenFewAreLive) {
 }
 
 TEST_F(WavesTest, FullTableCreatesNothingButStillCountsAndPrints) {
-    current_level = 7;  // row 8: 50 landers per wave, 4 pods
+    current_level = 7; // row 8: 50 landers per wave, 4 pods
     fill_table();
     for (auto create : {create_lander, create_baiter, create_pod, create_bit}) {
         EXPECT_FALSE(create());
@@ -188,7 +188,7 @@ TEST_F(WavesTest, BaiterInAReusedSlotInheritsTheLandersTimerReload) {
     current_level = 1;
     ASSERT_TRUE(create_lander());
     Alien &a = aliens[0];
-    a.timer_reload = current_spec().retarget_period;  // it had found a target
+    a.timer_reload = current_spec().retarget_period; // it had found a target
     a.angle = to_fixed(77);
     a.frame = 13;
     a.state = DEAD;
@@ -234,8 +234,7 @@ TEST_P(BaiterTimerTest, BaiterComesWhenTheTimerRunsOut) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, BaiterTimerTest,
                          testing::Values(BaiterTimerCase{0, 0, 3000}, BaiterTimerCase{1, 0, 1500},
-                                         BaiterTimerCase{20, 0, 142},
-                                         BaiterTimerCase{4, 1, 100}));
+                                         BaiterTimerCase{20, 0, 142}, BaiterTimerCase{4, 1, 100}));
 
 TEST_F(WavesTest, FullTableLeavesTheBaiterTimerRunningOut) {
     fill_table();
@@ -249,4 +248,4 @@ TEST_F(WavesTest, FullTableLeavesTheBaiterTimerRunningOut) {
     EXPECT_EQ(baiter_timer, BAITER_TIMER_START);
 }
 
-}  // namespace
+} // namespace

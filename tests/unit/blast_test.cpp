@@ -22,7 +22,8 @@ TEST_F(BlastTest, DetonatesOnTheTenthFrameOfStatic) {
     EXPECT_EQ(blast_counter, 10);
     EXPECT_EQ(aliens[0].state, EXPLODING);
     EXPECT_EQ(smart_bombs, 2);
-    for (int frame = 0; frame < 10; ++frame) run_blast(page, 0, 0);
+    for (int frame = 0; frame < 10; ++frame)
+        run_blast(page, 0, 0);
     EXPECT_EQ(blast_counter, 0);
     EXPECT_EQ(smart_bombs, 2);
 }
@@ -46,7 +47,8 @@ TEST_P(BlastScoreTest, ThreeLandersAndADroppedHumanoid) {
     Alien &c = put(2, ABDUCTING, 250, 150);
     c.seized = 4;
     human(4, 0, 0, HUMAN_SEIZED);
-    for (Shot &s : alien_shots) s.life = 10;
+    for (Shot &s : alien_shots)
+        s.life = 10;
     detonate_blast(0, 0);
     EXPECT_EQ(score, GetParam().points);
     EXPECT_EQ(count_state(EXPLODING), 3);
@@ -57,7 +59,8 @@ TEST_P(BlastScoreTest, ThreeLandersAndADroppedHumanoid) {
     EXPECT_EQ(aliens[0].debris_step[DEBRIS_POS_X], 2);
     EXPECT_EQ(aliens[0].debris_step[DEBRIS_NEG_X], -2);
     EXPECT_EQ(aliens[0].phase, 0);
-    for (const Shot &s : alien_shots) EXPECT_EQ(s.life, 0);
+    for (const Shot &s : alien_shots)
+        EXPECT_EQ(s.life, 0);
     EXPECT_EQ(smart_bombs, 2);
 }
 
@@ -79,13 +82,13 @@ TEST_F(BlastTest, OnePodSurvivesTwoPodsExplode) {
 }
 
 TEST_F(BlastTest, SparesOffScreenAndUntouchableKinds) {
-    put(0, SEARCHING, 100, 240);  // just below the screen
+    put(0, SEARCHING, 100, 240); // just below the screen
     put(1, SPOTTED, 100, 100);
     put(2, AGGRESSIVE, 100, 100);
     put(3, BIT, 100, 100);
     put(4, BOSS, 100, 100);
     put(5, WARPING, 100, 100);
-    put(6, MUTATED, 319, 239);  // the last pixel on screen
+    put(6, MUTATED, 319, 239); // the last pixel on screen
     put(7, BAITER, 0, 0);
     put(8, PODLET, 10, 10);
     detonate_blast(0, 0);
@@ -118,4 +121,4 @@ TEST_F(BlastTest, BadSeizedIndexIsReportedNotUsed) {
     EXPECT_EQ(score, 500);
 }
 
-}  // namespace
+} // namespace

@@ -32,7 +32,8 @@ class ExplosionTest : public testing::Test {
     int lit() const {
         int n = 0;
         for (int y = 0; y < 240; ++y) {
-            for (int x = 0; x < 320; ++x) n += getpixel(page, x, y) != 0;
+            for (int x = 0; x < 320; ++x)
+                n += getpixel(page, x, y) != 0;
         }
         return n;
     }
@@ -50,7 +51,7 @@ TEST_F(ExplosionTest, SetUpCallDrawsNothingAndCountsOneFrame) {
         EXPECT_LE(abs(particles[i].xspeed), FIX_ONE);
         EXPECT_LE(abs(particles[i].yspeed), FIX_ONE);
     }
-    EXPECT_EQ(particles[100].x, 0);  // only `count` particles are set up
+    EXPECT_EQ(particles[100].x, 0); // only `count` particles are set up
 }
 
 TEST_F(ExplosionTest, LastsExactly256CallsThenEndsAndRearms) {
@@ -64,7 +65,7 @@ TEST_F(ExplosionTest, LastsExactly256CallsThenEndsAndRearms) {
     EXPECT_EQ(ship.state, SHIP_DESTROYED);
     EXPECT_FALSE(particles_started);
     EXPECT_EQ(ship.explode_frame, 256);
-    EXPECT_GT(lit(), 0);  // the last call still draws
+    EXPECT_GT(lit(), 0); // the last call still draws
 }
 
 TEST_F(ExplosionTest, SparksFallUnderGravityAndDarken) {
@@ -82,8 +83,7 @@ TEST_F(ExplosionTest, SparksFallUnderGravityAndDarken) {
             const int c = getpixel(page, x, y);
             if (c == 0) continue;
             const int r = getr16(c), g = getg16(c), b = getb16(c);
-            ASSERT_TRUE(c == makecol16(r >= 128 ? 128 : 0, g >= 128 ? 128 : 0,
-                                       b >= 128 ? 128 : 0))
+            ASSERT_TRUE(c == makecol16(r >= 128 ? 128 : 0, g >= 128 ? 128 : 0, b >= 128 ? 128 : 0))
                 << x << "," << y;
         }
     }
@@ -94,4 +94,4 @@ TEST_F(ExplosionTest, CountAboveTheArrayIsCapped) {
     EXPECT_EQ(ship.explode_frame, 1);
 }
 
-}  // namespace
+} // namespace

@@ -15,15 +15,18 @@ namespace {
 class HumanoidTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (int i = 0; i < NUM_HUMANOIDS; i++) saved[i] = humanoids[i];
+        for (int i = 0; i < NUM_HUMANOIDS; i++)
+            saved[i] = humanoids[i];
         saved_in_space = in_space;
-        for (Alien &h : humanoids) h.state = HUMAN_DEAD;
+        for (Alien &h : humanoids)
+            h.state = HUMAN_DEAD;
         page = create_bitmap_ex(16, 320, 240);
         clear_to_color(page, 0);
     }
     void TearDown() override {
         destroy_bitmap(page);
-        for (int i = 0; i < NUM_HUMANOIDS; i++) humanoids[i] = saved[i];
+        for (int i = 0; i < NUM_HUMANOIDS; i++)
+            humanoids[i] = saved[i];
         in_space = saved_in_space;
     }
 
@@ -99,7 +102,7 @@ TEST_F(HumanoidTest, RunnersMoveAndAnimateThreeTimesAsFast) {
     EXPECT_EQ(w.frame, 1);
     EXPECT_EQ(r.x, to_fixed(400) + 3000);
     EXPECT_EQ(r.y, to_fixed(400) - 1500);
-    EXPECT_EQ(r.frame, 1);  // 38 + 3, around the 40-frame cycle
+    EXPECT_EQ(r.frame, 1); // 38 + 3, around the 40-frame cycle
 }
 
 TEST_F(HumanoidTest, DroppedHumanoidFallsThenRunsOff) {
@@ -111,32 +114,35 @@ TEST_F(HumanoidTest, DroppedHumanoidFallsThenRunsOff) {
     EXPECT_EQ(humanoids[3].state, HUMAN_FALLING);
     EXPECT_EQ(humanoids[3].altitude, 36);
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 36; i++) EXPECT_EQ(update(), 1);
+    for (int i = 0; i < 36; i++)
+        EXPECT_EQ(update(), 1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(humanoids[3].y, y0 + to_fixed(18));
     EXPECT_EQ(humanoids[3].x, x0);
-    EXPECT_EQ(humanoids[3].frame, 17);  // no animation while falling
+    EXPECT_EQ(humanoids[3].frame, 17); // no animation while falling
     EXPECT_EQ(humanoids[3].state, HUMAN_FALLING);
 
     testing::internal::CaptureStdout();
     update();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "humanoid 3 back on ground\n");
     EXPECT_EQ(humanoids[3].state, HUMAN_RUNNING);
-    EXPECT_EQ(humanoids[3].y, y0 + to_fixed(18));  // no step on landing
+    EXPECT_EQ(humanoids[3].y, y0 + to_fixed(18)); // no step on landing
     update();
     EXPECT_EQ(humanoids[3].x, x0 + 3000);
 }
 
 TEST_F(HumanoidTest, DropOutsideTheTableDoesNothing) {
     const int bad[] = {-1, NUM_HUMANOIDS, 1000};
-    for (int i : bad) drop_humanoid(i, to_fixed(5), to_fixed(5));
-    for (const Alien &h : humanoids) EXPECT_EQ(h.state, HUMAN_DEAD);
+    for (int i : bad)
+        drop_humanoid(i, to_fixed(5), to_fixed(5));
+    for (const Alien &h : humanoids)
+        EXPECT_EQ(h.state, HUMAN_DEAD);
 }
 
 TEST_F(HumanoidTest, CountsEveryHumanoidInPlay) {
-    const int states[NUM_HUMANOIDS] = {HUMAN_WALKING, HUMAN_RUNNING, HUMAN_SEIZED, HUMAN_FALLING,
-                                       HUMAN_DEAD,    5,             HUMAN_WALKING, HUMAN_DEAD,
-                                       HUMAN_SEIZED,  HUMAN_DEAD};
+    const int states[NUM_HUMANOIDS] = {
+        HUMAN_WALKING, HUMAN_RUNNING, HUMAN_SEIZED, HUMAN_FALLING, HUMAN_DEAD, 5,
+        HUMAN_WALKING, HUMAN_DEAD,    HUMAN_SEIZED, HUMAN_DEAD};
     for (int i = 0; i < NUM_HUMANOIDS; i++) {
         place(i, to_fixed(300 + 50 * i), to_fixed(300), 100, 100, states[i]);
         humanoids[i].altitude = 20;
@@ -144,7 +150,7 @@ TEST_F(HumanoidTest, CountsEveryHumanoidInPlay) {
     const Fixed seized_x = humanoids[2].x;
     const Fixed dead_x = humanoids[4].x;
     EXPECT_EQ(update(), 6);
-    EXPECT_EQ(humanoids[2].x, seized_x);  // carried: its lander moves it
+    EXPECT_EQ(humanoids[2].x, seized_x); // carried: its lander moves it
     EXPECT_EQ(humanoids[4].x, dead_x);
     EXPECT_EQ(humanoids[5].state, 5);
 }
@@ -182,7 +188,7 @@ TEST_F(HumanoidTest, SetUpWithoutRestoreReturnsOnlyRunningAndSeized) {
         EXPECT_GE(h.frame, 0);
         EXPECT_LT(h.frame, 40);
     }
-    EXPECT_EQ(humanoids[3].altitude, 12);  // still falling, from its new place
+    EXPECT_EQ(humanoids[3].altitude, 12); // still falling, from its new place
 }
 
 TEST_F(HumanoidTest, SetUpWithoutAnyReturnLeavesSpaceAlone) {
@@ -200,7 +206,8 @@ TEST_F(HumanoidTest, SetUpWithRestoreBringsAllTenBack) {
     setup_humanoids(16);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "HHHHHHHHHH\n");
     EXPECT_EQ(in_space, 0);
-    for (const Alien &h : humanoids) EXPECT_EQ(h.state, HUMAN_WALKING);
+    for (const Alien &h : humanoids)
+        EXPECT_EQ(h.state, HUMAN_WALKING);
     EXPECT_EQ(update(), 10);
 }
 
@@ -209,7 +216,8 @@ TEST_F(HumanoidTest, DrawnOnlyWhereTheSpriteMayShow) {
     update();
     bool drawn = false;
     for (int y = 100; y < 116; y++) {
-        for (int x = 100; x < 108; x++) drawn |= getpixel(page, x, y) != 0;
+        for (int x = 100; x < 108; x++)
+            drawn |= getpixel(page, x, y) != 0;
     }
     EXPECT_TRUE(drawn);
 
@@ -219,7 +227,8 @@ TEST_F(HumanoidTest, DrawnOnlyWhereTheSpriteMayShow) {
     update();
     bool any = false;
     for (int y = 0; y < 240; y++) {
-        for (int x = 0; x < 320; x++) any |= getpixel(page, x, y) != 0;
+        for (int x = 0; x < 320; x++)
+            any |= getpixel(page, x, y) != 0;
     }
     EXPECT_FALSE(any);
 }

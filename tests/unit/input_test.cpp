@@ -16,7 +16,9 @@ namespace {
 
 constexpr int BUILT_IN_MAP[NUM_BUTTONS] = {2, 0, 1, 3, 7, 6, 5, 4, 4, 8, 9, 10, 11, 12};
 
-uint32_t bit(Button b) { return uint32_t{1} << button_index(b); }
+uint32_t bit(Button b) {
+    return uint32_t{1} << button_index(b);
+}
 
 // Keeps the map, the control string, the volumes and the settings as a test found them.
 class InputTest : public ::testing::Test {
@@ -61,9 +63,9 @@ TEST_F(InputTest, BuiltInMapGivesEachButtonItsAction) {
     };
     const Case cases[] = {
         {0, 0},
-        {bit(Button::KEY_A) | bit(Button::KEY_B), 16},  // two fire buttons, one action
+        {bit(Button::KEY_A) | bit(Button::KEY_B), 16}, // two fire buttons, one action
         {bit(Button::JOY_UP) | bit(Button::KEY_X), 260},
-        {bit(Button::JOY_L) | bit(Button::JOY_UP), 1 | 4},  // a diagonal gives both
+        {bit(Button::JOY_L) | bit(Button::JOY_UP), 1 | 4}, // a diagonal gives both
         {bit(Button::SHO_L), 1u << ACTION_SHIELD},
         {bit(Button::SHO_R), 1u << ACTION_SMART_BOMB},
         {bit(Button::KEY_Y), 1u << ACTION_HYPERSPACE},
@@ -96,7 +98,8 @@ TEST_F(InputTest, FourteenCharacterStringMapsEveryButton) {
                    "VOL_R:\tSelect >\n"
                    "SELECT:\tSELECT\n"
                    "START:\tSTART\n");
-    for (int b = 0; b < NUM_BUTTONS; b++) EXPECT_EQ(button_map[b], BUILT_IN_MAP[b]) << b;
+    for (int b = 0; b < NUM_BUTTONS; b++)
+        EXPECT_EQ(button_map[b], BUILT_IN_MAP[b]) << b;
 }
 
 TEST_F(InputTest, RemappedStringChangesActionsAndCaseMatters) {
@@ -110,9 +113,10 @@ TEST_F(InputTest, RemappedStringChangesActionsAndCaseMatters) {
 }
 
 TEST_F(InputTest, ShortStringReportsDefaultAndLeavesLaterButtonsAlone) {
-    button_map[button_index(Button::SELECT)] = ACTION_FIRE;  // as an earlier string left it
+    button_map[button_index(Button::SELECT)] = ACTION_FIRE; // as an earlier string left it
     const std::string out = apply(DEFAULT_CONTROL);
-    const std::string first = "User controls - requested I<>DSBHFFi() - using default 'I<>DSBHFFi()'\n";
+    const std::string first =
+        "User controls - requested I<>DSBHFFi() - using default 'I<>DSBHFFi()'\n";
     ASSERT_EQ(out.substr(0, first.size()), first);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1 + 12);
     EXPECT_NE(out.find("VOL_R:\tSelect >\n"), std::string::npos);
@@ -143,7 +147,8 @@ TEST_F(InputTest, OverlongSettingIsTruncatedButReportedAsRead) {
                               " - using default 'DDDDDDDDDDDDDD'\n";
     EXPECT_EQ(out.substr(0, first.size()), first);
     // Only the first fourteen characters map buttons.
-    for (int b = 0; b < NUM_BUTTONS; b++) EXPECT_EQ(button_map[b], ACTION_REVERSE) << b;
+    for (int b = 0; b < NUM_BUTTONS; b++)
+        EXPECT_EQ(button_map[b], ACTION_REVERSE) << b;
     EXPECT_EQ(out.find("Rotate -ve"), std::string::npos);
     EXPECT_NE(out.find("START:\tThrust -\n"), std::string::npos);
 }
@@ -153,7 +158,8 @@ TEST_F(InputTest, NoSettingsGiveDefaultsAndTheirLines) {
     load_user_settings();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_STREQ(control_string, DEFAULT_CONTROL);
-    for (int b = 0; b < NUM_BUTTONS; b++) EXPECT_EQ(button_map[b], BUILT_IN_MAP[b]) << b;
+    for (int b = 0; b < NUM_BUTTONS; b++)
+        EXPECT_EQ(button_map[b], BUILT_IN_MAP[b]) << b;
     const std::string tail = "musvol=50\nsndvol=50\n";
     ASSERT_GE(out.size(), tail.size());
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
@@ -196,7 +202,7 @@ TEST_F(InputTest, FirstPressedButtonFollowsItsPriorityAndIgnoresTheMap) {
         {bit(Button::VOL_R), button_index(Button::VOL_R)},
         {(1u << NUM_BUTTONS) - 1, button_index(Button::JOY_L)},
     };
-    apply("..............");  // no map at all must not matter
+    apply(".............."); // no map at all must not matter
     for (const Case &c : cases) {
         set_scripted_buttons(c.buttons);
         EXPECT_EQ(first_pressed_button(), c.first) << "buttons " << c.buttons;
@@ -215,7 +221,7 @@ TEST_F(InputTest, SelectOrStartReadsThePhysicalButtons) {
         {bit(Button::START), 2},
         {bit(Button::KEY_A) | bit(Button::JOY_UP), 0},
     };
-    apply("TTTTTTTTTTTTEE");  // START and SELECT actions elsewhere must not count
+    apply("TTTTTTTTTTTTEE"); // START and SELECT actions elsewhere must not count
     for (const Case &c : cases) {
         set_scripted_buttons(c.buttons);
         EXPECT_EQ(select_or_start_pressed(), c.result) << "buttons " << c.buttons;

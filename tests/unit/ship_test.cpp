@@ -20,8 +20,12 @@ namespace {
 
 constexpr int BUILT_IN_MAP[NUM_BUTTONS] = {2, 0, 1, 3, 7, 6, 5, 4, 4, 8, 9, 10, 11, 12};
 
-uint32_t bit(Button b) { return uint32_t{1} << button_index(b); }
-ActionBits act(int action) { return action_mask(action); }
+uint32_t bit(Button b) {
+    return uint32_t{1} << button_index(b);
+}
+ActionBits act(int action) {
+    return action_mask(action);
+}
 
 // A ship set up, then parked mid-world at rest with heading 0 and no shield,
 // on a cleared memory page; every global the ship touches is put back after.
@@ -38,7 +42,7 @@ class ShipTest : public ::testing::Test {
         memcpy(button_map, BUILT_IN_MAP, sizeof button_map);
         page = create_bitmap_ex(16, 320, 240);
         clear_to_color(page, 0);
-        set_trans_blender(0, 0, 0, 128);  // as the level's fade-in leaves it for the shadow
+        set_trans_blender(0, 0, 0, 128); // as the level's fade-in leaves it for the shadow
 
         ship.state = SHIP_SETUP;
         update_ship(page, 0, 0, 0);
@@ -61,7 +65,8 @@ class ShipTest : public ::testing::Test {
     void TearDown() override {
         clear_scripted_buttons();
         destroy_bitmap(page);
-        for (Shot &s : ship_shots) s.life = 0;
+        for (Shot &s : ship_shots)
+            s.life = 0;
         ship = saved_ship;
         weapon = saved_weapon;
         shield_energy = saved_energy;
@@ -151,7 +156,8 @@ TEST_F(ShipTest, SetUpWritesConstantsPlaceHeadingShieldAndFreesShots) {
         makecol(0, 0, 255), makecol(0, 255, 0),   makecol(0, 255, 255),
         makecol(255, 0, 0), makecol(255, 0, 255), makecol(255, 255, 0),
     };
-    for (int i = 0; i < NUM_SHOT_COLOURS; i++) EXPECT_EQ(SHOT_COLOURS[i], expected[i]) << i;
+    for (int i = 0; i < NUM_SHOT_COLOURS; i++)
+        EXPECT_EQ(SHOT_COLOURS[i], expected[i]) << i;
 }
 
 TEST_F(ShipTest, OneFrameOfThrustFromRestGainsThrustLessDrag) {
@@ -167,7 +173,7 @@ TEST_F(ShipTest, OneFrameOfThrustFromRestGainsThrustLessDrag) {
     thrust_timer = 0;
     fly(act(ACTION_REVERSE));
     EXPECT_NEAR(ship.xspeed, -(9830 / 4) + 786, 2);
-    EXPECT_EQ(thrust_timer, 0);  // reverse makes no engine sound
+    EXPECT_EQ(thrust_timer, 0); // reverse makes no engine sound
 }
 
 TEST_F(ShipTest, DriftLosesAConstantAmountAndOvershootsNearRest) {
@@ -205,7 +211,7 @@ TEST_F(ShipTest, HeldThrustSettlesAboutThreePixelsPerFrame) {
     fly(act(ACTION_THRUST), 300);
     const Fixed settled = ship.speed;
     fly(act(ACTION_THRUST), 10);
-    EXPECT_NEAR(ship.speed, settled, 2);  // steady
+    EXPECT_NEAR(ship.speed, settled, 2); // steady
     // Thrust gained = drag + a quarter of the excess: 2.5 + 4 * (9830 - 786) raw.
     EXPECT_NEAR(ship.speed, 0x28000 + 4 * (9830 - 786), 200);
     EXPECT_GT(fixtof(ship.speed), 2.9);
@@ -266,19 +272,20 @@ TEST_F(ShipTest, FourFramesOfRotationTurnOneSpriteFrameWithNoDrift) {
 TEST_F(ShipTest, ShieldRunsOnEnergyAndRefillsOnlyWhenNearlyOut) {
     shield_energy = 1;
     frame(bit(Button::SHO_L));
-    EXPECT_EQ(shield_timer, 399);  // raised to 400, one frame used
-    for (int i = 0; i < 399; i++) frame(0);
+    EXPECT_EQ(shield_timer, 399); // raised to 400, one frame used
+    for (int i = 0; i < 399; i++)
+        frame(0);
     EXPECT_EQ(shield_timer, 0);
     EXPECT_EQ(shield_energy, -399);
-    frame(bit(Button::SHO_L));  // no energy left
+    frame(bit(Button::SHO_L)); // no energy left
     EXPECT_EQ(shield_timer, 0);
 
     shield_energy = 1000;
     shield_timer = 10;
     frame(bit(Button::SHO_L));
-    EXPECT_EQ(shield_timer, 9);  // 10 or more: the press does nothing
+    EXPECT_EQ(shield_timer, 9); // 10 or more: the press does nothing
     frame(bit(Button::SHO_L));
-    EXPECT_EQ(shield_timer, 399);  // 9 or less: a fresh shield
+    EXPECT_EQ(shield_timer, 399); // 9 or less: a fresh shield
 
     survival_wave = 1;
     shield_timer = 0;
@@ -289,7 +296,7 @@ TEST_F(ShipTest, ShieldRunsOnEnergyAndRefillsOnlyWhenNearlyOut) {
 TEST_F(ShipTest, OrganicBlastButtonRestartsTheCountWhileBombsAreLeft) {
     set_scripted_buttons(bit(Button::SHO_R));
     read_ship_actions();
-    EXPECT_EQ(blast_counter, 0);  // none in stock
+    EXPECT_EQ(blast_counter, 0); // none in stock
     smart_bombs = 2;
     read_ship_actions();
     EXPECT_EQ(blast_counter, 20);
@@ -310,18 +317,18 @@ TEST_F(ShipTest, HyperspaceTakesTheFirstPressThenCoolsDownWhileFlying) {
     EXPECT_EQ(hyperspace_cooldown, 500);
     int away = 1;
     while (ship.state == SHIP_HYPERSPACE && away < 100) {
-        EXPECT_EQ(frame(bit(Button::KEY_Y)), 0u);  // no controls while away
+        EXPECT_EQ(frame(bit(Button::KEY_Y)), 0u); // no controls while away
         away++;
     }
     EXPECT_EQ(away, 50);
     EXPECT_EQ(ship.state, SHIP_FLYING);
-    EXPECT_EQ(hyperspace_cooldown, 500);  // only flying frames count it down
+    EXPECT_EQ(hyperspace_cooldown, 500); // only flying frames count it down
     EXPECT_GE(ship.x >> 16, 128);
     EXPECT_LE(ship.x >> 16, 1471);
     EXPECT_GE(ship.y >> 16, 128);
     EXPECT_LE(ship.y >> 16, 1071);
     EXPECT_EQ(ship.x & 0xFFFF, 0);
-    EXPECT_EQ(ship.xspeed, 3000);  // velocity and heading come back unchanged
+    EXPECT_EQ(ship.xspeed, 3000); // velocity and heading come back unchanged
     EXPECT_EQ(ship.angle, to_fixed(40));
 
     int flying = 0;
@@ -329,7 +336,7 @@ TEST_F(ShipTest, HyperspaceTakesTheFirstPressThenCoolsDownWhileFlying) {
         frame(bit(Button::KEY_Y));
         flying++;
     }
-    EXPECT_EQ(flying, 501);  // 500 frames unavailable, then the jump
+    EXPECT_EQ(flying, 501); // 500 frames unavailable, then the jump
 }
 
 TEST_F(ShipTest, ControlsAreSkippedUnlessFlying) {
@@ -345,8 +352,7 @@ TEST_F(ShipTest, ControlsAreSkippedUnlessFlying) {
 TEST_F(ShipTest, FiringHidesTheFirstThrustButtonBetweenBursts) {
     const ActionBits thrust = act(ACTION_THRUST), alt = act(ACTION_THRUST_ALT);
     for (int f = 1; f <= 12; f++) {
-        const ActionBits a =
-            frame(bit(Button::KEY_A) | bit(Button::JOY_UP) | bit(Button::KEY_X));
+        const ActionBits a = frame(bit(Button::KEY_A) | bit(Button::JOY_UP) | bit(Button::KEY_X));
         const bool burst_frame = (f - 1) % 4 == 0;
         EXPECT_EQ((a & thrust) != 0, burst_frame) << "frame " << f;
         EXPECT_NE(a & alt, 0u) << "frame " << f;
@@ -398,7 +404,7 @@ TEST_F(ShipTest, EngineSampleRestartsEvery32FramesOfThrust) {
 
 TEST_F(ShipTest, ShieldSavesAHitAtTheCostOfOneFrozenFrameAndAJolt) {
     shield_timer = 100;
-    ship.x |= 1;  // odd raw x: the hit turns the ship sideways
+    ship.x |= 1; // odd raw x: the hit turns the ship sideways
     ship.xspeed = to_fixed(1);
     hit_ship();
     EXPECT_EQ(ship.state, SHIP_HIT);
@@ -453,11 +459,12 @@ TEST_F(ShipTest, UnshieldedHitExplodesFor256FramesThenIsDestroyed) {
 }
 
 TEST_F(ShipTest, FlyingShipIsDrawnAtItsScreenPlace) {
-    in_space = 1;  // no shadow, so only the ship's own pixels show
+    in_space = 1; // no shadow, so only the ship's own pixels show
     update_ship(page, 800 - 160, 600 - 120, 0);
     bool drawn = false;
     for (int y = 120; y < 144; y++) {
-        for (int x = 160; x < 184; x++) drawn |= getpixel(page, x, y) != 0;
+        for (int x = 160; x < 184; x++)
+            drawn |= getpixel(page, x, y) != 0;
     }
     in_space = 0;
     EXPECT_TRUE(drawn);
@@ -469,7 +476,8 @@ TEST(ShipFrames, ThrustThroughWholeFramesMovesShipAndCamera) {
     headless_start_game(0);
     ASSERT_EQ(ship.state, SHIP_FLYING);
     const Fixed x0 = ship.x, y0 = ship.y;
-    for (int i = 0; i < 60; i++) headless_frame(bit(Button::JOY_UP));
+    for (int i = 0; i < 60; i++)
+        headless_frame(bit(Button::JOY_UP));
     const int moved = std::abs((ship.x - x0) >> 16) + std::abs((ship.y - y0) >> 16);
     EXPECT_GT(moved, 40);
     int want_x = (ship.x >> 16) - 160, want_y = (ship.y >> 16) - 120;

@@ -30,7 +30,8 @@ class WeaponsTest : public ::testing::Test {
     }
     void TearDown() override {
         destroy_bitmap(page);
-        for (Shot &s : ship_shots) s.life = 0;
+        for (Shot &s : ship_shots)
+            s.life = 0;
         ship = saved_ship;
         weapon = saved_weapon;
         score = saved_score;
@@ -45,7 +46,8 @@ class WeaponsTest : public ::testing::Test {
 
     int live_shots() const {
         int n = 0;
-        for (const Shot &s : ship_shots) n += s.life > 0;
+        for (const Shot &s : ship_shots)
+            n += s.life > 0;
         return n;
     }
 
@@ -58,7 +60,7 @@ class WeaponsTest : public ::testing::Test {
 struct BurstCase {
     int weapon;
     int shots;
-    int directions[3];  // angle units from the heading
+    int directions[3]; // angle units from the heading
 };
 
 TEST_F(WeaponsTest, BurstGeometryPerWeapon) {
@@ -68,7 +70,8 @@ TEST_F(WeaponsTest, BurstGeometryPerWeapon) {
         {WEAPON_TRIPLE, 3, {-12, -4, 4}},
     };
     for (const BurstCase &c : cases) {
-        for (Shot &s : ship_shots) s.life = 0;
+        for (Shot &s : ship_shots)
+            s.life = 0;
         weapon = c.weapon;
         fire_cooldown = 0;
         fire_sound_timer = 0;
@@ -89,7 +92,7 @@ TEST_F(WeaponsTest, BurstGeometryPerWeapon) {
             EXPECT_EQ(s.life, 99);
         }
         EXPECT_EQ(fire_cooldown, -4);
-        EXPECT_EQ(fire_sound_timer, 10);  // the burst's last shot sounded
+        EXPECT_EQ(fire_sound_timer, 10); // the burst's last shot sounded
     }
 }
 
@@ -108,25 +111,28 @@ TEST_F(WeaponsTest, HeldFireBurstsEveryFourthFrame) {
     for (int f = 1; f <= 300; f++) {
         shots_frame(FIRE);
         int launched = 0;
-        for (const Shot &s : ship_shots) launched += s.life == 99;
+        for (const Shot &s : ship_shots)
+            launched += s.life == 99;
         EXPECT_EQ(launched, (f - 1) % 4 == 0 ? 1 : 0) << "frame " << f;
         most = live_shots() > most ? live_shots() : most;
     }
-    EXPECT_EQ(most, 25);  // a shot lives 100 frames: 66 slots are never all taken
+    EXPECT_EQ(most, 25); // a shot lives 100 frames: 66 slots are never all taken
 }
 
 TEST_F(WeaponsTest, FiringSoundWaitsTenFrames) {
     weapon = WEAPON_SINGLE;
     shots_frame(FIRE);
     EXPECT_EQ(fire_sound_timer, 10);
-    for (int i = 0; i < 3; i++) shots_frame(0);
-    shots_frame(FIRE);  // a burst 4 frames on: too soon for another sound
+    for (int i = 0; i < 3; i++)
+        shots_frame(0);
+    shots_frame(FIRE); // a burst 4 frames on: too soon for another sound
     EXPECT_EQ(fire_sound_timer, 6);
 }
 
 TEST_F(WeaponsTest, TooFewFreeSlotsLeaveTheBurstIncomplete) {
     weapon = WEAPON_TRIPLE;
-    for (Shot &s : ship_shots) s.life = 50;
+    for (Shot &s : ship_shots)
+        s.life = 50;
     ship_shots[10].life = 0;
     ship_shots[40].life = 0;
     update_ship_shots(page, cam_x, cam_y, FIRE);
@@ -134,8 +140,8 @@ TEST_F(WeaponsTest, TooFewFreeSlotsLeaveTheBurstIncomplete) {
     EXPECT_EQ(ship_shots[40].life, 99);
     EXPECT_EQ(ship_shots[10].xspeed, fixmul(fixcos(-to_fixed(12)), to_fixed(6)));
     EXPECT_EQ(ship_shots[40].xspeed, fixmul(fixcos(-to_fixed(4)), to_fixed(6)));
-    EXPECT_EQ(fire_sound_timer, 0);  // no sound
-    EXPECT_EQ(fire_cooldown, 0);     // and no cooldown
+    EXPECT_EQ(fire_sound_timer, 0); // no sound
+    EXPECT_EQ(fire_cooldown, 0);    // and no cooldown
 
     // The next frame that finds a free slot starts over from the first direction.
     ship_shots[20].life = 0;
@@ -149,11 +155,12 @@ TEST_F(WeaponsTest, ShotsLiveOneHundredFramesAndFlyWithoutFire) {
     weapon = WEAPON_SINGLE;
     update_ship_shots(page, cam_x, cam_y, FIRE);
     const Fixed x1 = ship_shots[0].x;
-    for (int f = 2; f <= 99; f++) update_ship_shots(page, cam_x, cam_y, 0);
+    for (int f = 2; f <= 99; f++)
+        update_ship_shots(page, cam_x, cam_y, 0);
     EXPECT_EQ(ship_shots[0].life, 1);
     EXPECT_EQ(ship_shots[0].x, x1 + 98 * ship_shots[0].xspeed);
     update_ship_shots(page, cam_x, cam_y, 0);
-    EXPECT_EQ(ship_shots[0].life, 0);  // the 100th frame was its last
+    EXPECT_EQ(ship_shots[0].life, 0); // the 100th frame was its last
     const Fixed x_end = ship_shots[0].x;
     update_ship_shots(page, cam_x, cam_y, 0);
     EXPECT_EQ(ship_shots[0].x, x_end);
@@ -168,9 +175,9 @@ TEST_F(WeaponsTest, ColoursFollowTheScreenColumn) {
     s.xspeed = -to_fixed(6);
     s.yspeed = 0;
     update_ship_shots(page, cam_x, cam_y, 0);
-    EXPECT_EQ(getpixel(page, 104, 50), SHOT_COLOURS[104 % 4]);   // dot: blue
+    EXPECT_EQ(getpixel(page, 104, 50), SHOT_COLOURS[104 % 4]); // dot: blue
     EXPECT_EQ(getpixel(page, 105, 51), SHOT_COLOURS[104 % 4]);
-    EXPECT_EQ(getpixel(page, 108, 51), SHOT_COLOURS[104 % 5]);   // streak: magenta
+    EXPECT_EQ(getpixel(page, 108, 51), SHOT_COLOURS[104 % 5]); // streak: magenta
     EXPECT_EQ(getpixel(page, 111, 51), SHOT_COLOURS[104 % 5]);
     EXPECT_EQ(getpixel(page, 108, 50), 0);
 
@@ -180,7 +187,7 @@ TEST_F(WeaponsTest, ColoursFollowTheScreenColumn) {
     s.x = to_fixed(cam_x + 4);
     s.y = to_fixed(cam_y + 80);
     update_ship_shots(page, cam_x, cam_y, 0);
-    EXPECT_EQ(getpixel(page, 0, 81), SHOT_COLOURS[3]);  // -2 mod 5 = 3: red
+    EXPECT_EQ(getpixel(page, 0, 81), SHOT_COLOURS[3]); // -2 mod 5 = 3: red
     EXPECT_EQ(getpixel(page, 5, 81), SHOT_COLOURS[3]);
 }
 

@@ -17,30 +17,26 @@ struct VisCase {
 };
 
 TEST(Visibility, RectanglesAreClosedAndBothCoordinatesCount) {
+    // clang-format off
     const VisCase cases[] = {
-        {VIS_SCREEN, 0, 0, true},
-        {VIS_SCREEN, 319, 239, true},
-        {VIS_SCREEN, 320, 0, false},
-        {VIS_SCREEN, 0, 240, false},
-        {VIS_SCREEN, -1, 0, false},
-        {VIS_SCREEN, 0, -1, false},
-        {VIS_SCREEN, 100, 500, false},   // x on screen, y far below
-        {VIS_WORLD, -15, -15, true},
-        {VIS_WORLD, 1615, 1215, true},
-        {VIS_WORLD, -16, 600, false},
-        {VIS_WORLD, 800, 1216, false},
-        {VIS_SPRITE, -15, -39, true},
-        {VIS_SPRITE, 319, 239, true},
-        {VIS_SPRITE, -16, 0, false},
-        {VIS_SPRITE, 0, -40, false},
-        {VIS_SPRITE, 320, 100, false},
-        {VIS_NEAR, -98, -98, true},
-        {VIS_NEAR, 1698, 1298, true},
-        {VIS_NEAR, -99, 0, false},
-        {VIS_NEAR, 0, 1299, false},
-        {NUM_VIS_KINDS, 10, 10, false},  // unknown kinds see nothing
-        {-1, 10, 10, false},
+        // The screen: both corners in, one past any edge out.
+        {VIS_SCREEN, 0, 0, true},  {VIS_SCREEN, 319, 239, true},
+        {VIS_SCREEN, 320, 0, false}, {VIS_SCREEN, 0, 240, false},
+        {VIS_SCREEN, -1, 0, false}, {VIS_SCREEN, 0, -1, false},
+        {VIS_SCREEN, 100, 500, false},  // x on screen, y far below
+        // The world with its 15-pixel margin.
+        {VIS_WORLD, -15, -15, true}, {VIS_WORLD, 1615, 1215, true},
+        {VIS_WORLD, -16, 600, false}, {VIS_WORLD, 800, 1216, false},
+        // A sprite's top-left corner.
+        {VIS_SPRITE, -15, -39, true}, {VIS_SPRITE, 319, 239, true},
+        {VIS_SPRITE, -16, 0, false}, {VIS_SPRITE, 0, -40, false}, {VIS_SPRITE, 320, 100, false},
+        // The wide margin of the alien sounds.
+        {VIS_NEAR, -98, -98, true}, {VIS_NEAR, 1698, 1298, true},
+        {VIS_NEAR, -99, 0, false}, {VIS_NEAR, 0, 1299, false},
+        // Unknown kinds see nothing.
+        {NUM_VIS_KINDS, 10, 10, false}, {-1, 10, 10, false},
     };
+    // clang-format on
     for (const VisCase &c : cases) {
         EXPECT_EQ(is_visible(c.kind, c.x, c.y), c.visible)
             << "kind " << c.kind << " at (" << c.x << ", " << c.y << ")";
@@ -82,19 +78,13 @@ struct CameraCase {
 
 TEST(Camera, CentresTheShipAndStopsAtTheWorldEdges) {
     const CameraCase cases[] = {
-        {800, 600, 640, 480},
-        {0, 0, 0, 0},
-        {1584, 1184, 1280, 960},
-        {159, 119, 0, 0},
-        {160, 120, 0, 0},
-        {161, 121, 1, 1},
-        {1440, 1080, 1280, 960},
-        {1441, 1081, 1280, 960},
+        {800, 600, 640, 480}, {0, 0, 0, 0},     {1584, 1184, 1280, 960}, {159, 119, 0, 0},
+        {160, 120, 0, 0},     {161, 121, 1, 1}, {1440, 1080, 1280, 960}, {1441, 1081, 1280, 960},
         {100, 1000, 0, 880},
     };
     const Ship saved = ship;
     for (const CameraCase &c : cases) {
-        ship.x = to_fixed(c.ship_x) + 0xFFFF;  // fractions never move the camera
+        ship.x = to_fixed(c.ship_x) + 0xFFFF; // fractions never move the camera
         ship.y = to_fixed(c.ship_y) + 0x8000;
         update_camera();
         EXPECT_EQ(camera_x, c.cam_x) << "ship x " << c.ship_x;
@@ -162,17 +152,17 @@ TEST_F(BackgroundTest, WorldIsReadUnderTheCamera) {
     draw_background(page);
     EXPECT_EQ(getpixel(page, 0, 0), red);
     EXPECT_EQ(getpixel(page, 319, 239), green);
-    EXPECT_EQ(getpixel(page, 100, 100), makecol16(0, 0, 0));  // the whole page is covered
+    EXPECT_EQ(getpixel(page, 100, 100), makecol16(0, 0, 0)); // the whole page is covered
 }
 
 TEST_F(BackgroundTest, SpaceShowsTheFarLayerAtQuarterSpeedThroughTheNearOne) {
     in_space = 1;
     camera_x = 1280;
     camera_y = 960;
-    putpixel(space1_bitmap, 320, 240, red);    // far layer corner at camera / 4
-    putpixel(space1_bitmap, 639, 479, green);  // ... and its far corner
+    putpixel(space1_bitmap, 320, 240, red);   // far layer corner at camera / 4
+    putpixel(space1_bitmap, 639, 479, green); // ... and its far corner
     putpixel(space2_bitmap, 1280 + 50, 960 + 60, blue);
-    putpixel(space1_bitmap, 320 + 50, 240 + 60, red);  // hidden behind the near layer
+    putpixel(space1_bitmap, 320 + 50, 240 + 60, red); // hidden behind the near layer
     draw_background(page);
     EXPECT_EQ(getpixel(page, 0, 0), red);
     EXPECT_EQ(getpixel(page, 319, 239), green);
