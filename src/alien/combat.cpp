@@ -198,15 +198,6 @@ void fire_shot(int slot, const View &v) {
     }
 }
 
-// Draws one 2 x 2 block of debris when it is on screen.
-void debris_block(BITMAP *page, int x, int y, int colour) {
-    if (!is_visible(VIS_SCREEN, x, y)) return;
-    putpixel(page, x, y, colour);
-    putpixel(page, x + 1, y, colour);
-    putpixel(page, x, y + 1, colour);
-    putpixel(page, x + 1, y + 1, colour);
-}
-
 } // namespace
 
 // Every live ship's shot against the alien in `slot`; stops at the shot that
@@ -291,7 +282,7 @@ void exploding_step(int slot, const View &v) {
                               {sx, sy + ny},      {sx + px, sy + py}, {sx + nx, sy - ny},
                               {sx + px, sy + ny}, {sx + nx, sy - py}};
     for (const auto &p : points)
-        debris_block(v.page, p[0], p[1], colour);
+        draw_dot(v.page, p[0], p[1], colour);
     if (a.phase == DEBRIS_LAST_PHASE) {
         a.state = DEAD;
     } else if (a.phase < DEBRIS_LAST_PHASE) {

@@ -114,13 +114,7 @@ void draw_warp_sparkle(const View &v, int sx, int sy, int t) {
     const int points[8][2] = {{sx + t, sy},     {sx - t, sy},     {sx, sy + t},
                               {sx, sy - t},     {sx + t, sy + t}, {sx + t, sy - t},
                               {sx - t, sy + t}, {sx - t, sy - t}};
-    for (const auto &p : points) {
-        if (!is_visible(VIS_SCREEN, p[0], p[1])) continue;
-        putpixel(v.page, p[0], p[1], colour);
-        putpixel(v.page, p[0] + 1, p[1], colour);
-        putpixel(v.page, p[0], p[1] + 1, colour);
-        putpixel(v.page, p[0] + 1, p[1] + 1, colour);
-    }
+    for (const auto &p : points) draw_dot(v.page, p[0], p[1], colour);
 }
 
 // A growing portal: the first frame of the strip scaled about its centre.

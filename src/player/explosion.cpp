@@ -63,11 +63,7 @@ void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
         const int colour = makecol(r, g, b);
         const int sx = (p.x >> 16) - cam_x;
         const int sy = (p.y >> 16) - cam_y;
-        if (!is_visible(VIS_SCREEN, sx, sy)) continue;
-        putpixel(page, sx, sy, colour);
-        putpixel(page, sx + 1, sy, colour);
-        putpixel(page, sx, sy + 1, colour);
-        putpixel(page, sx + 1, sy + 1, colour);
+        draw_dot(page, sx, sy, colour);
     }
 }
 

@@ -59,12 +59,7 @@ void launch_shot(Shot &s, Fixed h) {
 // follow the screen column so a moving shot flickers. Called by update_ship_shots.
 void draw_shot(BITMAP *page, int sx, int sy, int ox, int oy) {
     line(page, sx + 1, sy + 1, ox + 1, oy + 1, SHOT_COLOURS[wrap_index(sx, STREAK_COLOURS)]);
-    if (!is_visible(VIS_SCREEN, sx, sy)) return;
-    const int c = SHOT_COLOURS[wrap_index(sx, DOT_COLOURS)];
-    putpixel(page, sx, sy, c);
-    putpixel(page, sx + 1, sy, c);
-    putpixel(page, sx, sy + 1, c);
-    putpixel(page, sx + 1, sy + 1, c);
+    draw_dot(page, sx, sy, SHOT_COLOURS[wrap_index(sx, DOT_COLOURS)]);
 }
 
 } // namespace

@@ -73,3 +73,11 @@ void draw_background(BITMAP *page) {
     if (space1_bitmap) blit(space1_bitmap, page, camera_x / 4, camera_y / 4, 0, 0, 320, 240);
     if (space2_bitmap) masked_blit(space2_bitmap, page, camera_x, camera_y, 0, 0, 320, 240);
 }
+
+void draw_dot(BITMAP *page, int x, int y, int colour) {
+    if (!is_visible(VIS_SCREEN, x, y)) return;
+    putpixel(page, x, y, colour);
+    putpixel(page, x + 1, y, colour);
+    putpixel(page, x, y + 1, colour);
+    putpixel(page, x + 1, y + 1, colour);
+}

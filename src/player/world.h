@@ -31,6 +31,10 @@ bool is_visible(int kind, int x, int y);
 // Inclusive overlap test of two Fixed boxes (corner and size).
 bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, Fixed w2, Fixed h2);
 
+// A 2x2 block of `colour` at (x, y) when that pixel passes the screen test:
+// sparks, debris, dots and radar marks.
+void draw_dot(BITMAP *page, int x, int y, int colour);
+
 // Centres the camera on the ship, kept inside the world. Called last in every
 // frame and after each ship set-up.
 void update_camera();

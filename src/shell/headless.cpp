@@ -56,6 +56,7 @@ bool headless_init(bool load_assets) {
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
         set_config_data("", 0);  // settings live in memory only: nothing is written
         set_sleeps_enabled(false);
+        set_trans_blender(0, 0, 0, 128);  // as a level start leaves it
         setup_headless_page();
         create_score_panel();
         sample_volume = sample_volume_for(effects_volume);

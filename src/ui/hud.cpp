@@ -57,15 +57,6 @@ static_assert(sizeof(RADAR_STYLES) / sizeof(RADAR_STYLES[0]) == NUM_ALIEN_STATES
 int radar_x(Fixed x) { return RADAR_LEFT + x / RADAR_SCALE; }
 int radar_y(Fixed y) { return RADAR_TOP + y / RADAR_SCALE; }
 
-// A 2x2 radar dot, only where the screen test passes.
-void radar_dot(BITMAP *page, int x, int y, int colour) {
-    if (!is_visible(VIS_SCREEN, x, y)) return;
-    putpixel(page, x, y, colour);
-    putpixel(page, x + 1, y, colour);
-    putpixel(page, x, y + 1, colour);
-    putpixel(page, x + 1, y + 1, colour);
-}
-
 // One alien's radar mark by its state.
 void radar_alien(BITMAP *page, const Alien &a, bool blink_on) {
     if (a.state < 0 || a.state >= NUM_ALIEN_STATES) return;
@@ -73,11 +64,11 @@ void radar_alien(BITMAP *page, const Alien &a, bool blink_on) {
     int x = radar_x(a.x), y = radar_y(a.y);
     switch (s.mark) {
     case MARK_DOT:
-        radar_dot(page, x, y, makecol(s.r, s.g, s.b));
+        draw_dot(page, x, y, makecol(s.r, s.g, s.b));
         break;
     case MARK_BLINK_DOT:
-        if (blink_on) radar_dot(page, x, y, makecol(s.r, s.g, s.b));
-        else if (s.steady_green) radar_dot(page, x, y, makecol(0, 255, 0));
+        if (blink_on) draw_dot(page, x, y, makecol(s.r, s.g, s.b));
+        else if (s.steady_green) draw_dot(page, x, y, makecol(0, 255, 0));
         break;
     case MARK_PIXEL:
         putpixel(page, x, y, makecol(s.r, s.g, s.b));
@@ -126,12 +117,12 @@ void draw_radar(BITMAP *page, int n) {
     hline(page, RADAR_LEFT, 1, static_cast<int>(shield_timer / 6.25 + 286.0) - 1,
           makecol(255, 255, 255));
     set_clip_rect(page, RADAR_LEFT + 1, RADAR_TOP + 1, RADAR_RIGHT - 1, RADAR_BOTTOM - 1);
-    radar_dot(page, radar_x(ship.x), radar_y(ship.y), makecol(255, 255, 255));
+    draw_dot(page, radar_x(ship.x), radar_y(ship.y), makecol(255, 255, 255));
     bool blink_on = radar_blink % 8 >= 5;
     for (const Alien &a : aliens) radar_alien(page, a, blink_on);
     for (const Alien &h : humanoids)
         if (h.state == HUMAN_WALKING || h.state == HUMAN_RUNNING)
-            radar_dot(page, radar_x(h.x), radar_y(h.y), makecol(255, 128, 255));
+            draw_dot(page, radar_x(h.x), radar_y(h.y), makecol(255, 128, 255));
     set_clip_rect(page, 0, 0, 320, 239);
 }
 

@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+// The library names its keys KEY_A ... as macros; including it first keeps
+// the Button names below spelled the same in every file.
+#include <allegro.h>
+
 using ActionBits = uint32_t;
 
 enum ActionBit : int {

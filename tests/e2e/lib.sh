@@ -106,6 +106,18 @@ e2e_wait_exit() {
     done
 }
 
+# Whether the lines (fixed strings, tabs allowed) appear in FILE in this order.
+in_order() {
+    local file=$1 last=0 n
+    shift
+    for line in "$@"; do
+        n=$(grep -n -F -x -- "$line" "$file" | head -n 1 | cut -d: -f1)
+        [ -n "$n" ] || { echo "    missing: $line" >&2; return 1; }
+        [ "$n" -gt "$last" ] || { echo "    out of order: $line" >&2; return 1; }
+        last=$n
+    done
+}
+
 # Records one check: e2e_check "name" command args...
 e2e_check() {
     local name=$1

@@ -4,18 +4,6 @@
 # putting shots on screen.
 source "$(dirname "$0")/lib.sh"
 
-# Whether the lines (fixed strings, tabs allowed) appear in FILE in this order.
-in_order() {
-    local file=$1 last=0 n
-    shift
-    for line in "$@"; do
-        n=$(grep -n -F -x -- "$line" "$file" | head -n 1 | cut -d: -f1)
-        [ -n "$n" ] || { echo "    missing: $line" >&2; return 1; }
-        [ "$n" -gt "$last" ] || { echo "    out of order: $line" >&2; return 1; }
-        last=$n
-    done
-}
-
 # Root-mean-square difference 0..1 of two screenshots.
 rms_diff() {
     compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'

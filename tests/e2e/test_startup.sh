@@ -3,18 +3,6 @@
 # failures for a missing sprite and a missing font, and the first pictures.
 source "$(dirname "$0")/lib.sh"
 
-# Whether the lines (fixed strings) appear in FILE in this order.
-in_order() {
-    local file=$1 last=0 n
-    shift
-    for line in "$@"; do
-        n=$(grep -n -F -x -- "$line" "$file" | head -n 1 | cut -d: -f1)
-        [ -n "$n" ] || { echo "    missing: $line" >&2; return 1; }
-        [ "$n" -gt "$last" ] || { echo "    out of order: $line" >&2; return 1; }
-        last=$n
-    done
-}
-
 # A working folder whose data/ lacks one file.
 workdir_without() {
     local dir f
