@@ -15,4 +15,4 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
 cmake --build build-sanitize -j2 --target unit_tests
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
-    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -E end_to_end)
+    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L unit)

@@ -43,6 +43,8 @@ game_over_frame() {
 # --- the idle game on level 1, started first because it runs longest -----------
 IDLE_DIR=$(e2e_workdir)
 GAME_DIR=$IDLE_DIR
+# The player's own settings must survive the score being written beside them.
+printf '[user]\ncontrol = I<>DSBHFFi()ET\nmus = 40\n' >"$IDLE_DIR/skarvelin.ini"
 e2e_start_game -L 1
 IDLE_PID=$GAME_PID
 
@@ -64,7 +66,8 @@ GAME_PID=$IDLE_PID
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
 e2e_check "idle ship loses a life" e2e_wait_for_line "$GAME_DIR/out" '^numlives=4$' 120
 e2e_check "and then every other one" e2e_wait_for_line "$GAME_DIR/out" '^numlives=1$' 300
-e2e_check "nothing saved while lives remain" bash -c "[ ! -f '$GAME_DIR/skarvelin.ini' ]"
+e2e_check "the settings were read" grep -q -x -F "User controls 'I<>DSBHFFi()ET'" "$GAME_DIR/out"
+e2e_check "nothing saved while lives remain" bash -c "! grep -q 'score' '$GAME_DIR/skarvelin.ini'"
 e2e_wait_window
 # The last life's banner has flashed once its "LEVEL #1" line is out (the fifth);
 # from then on the only framed message is GAME OVER!, whose frame is red or
@@ -85,7 +88,9 @@ for ((i = 0; i < 400; i++)); do
 done
 e2e_check "GAME OVER! flashes after the last life" [ "$seen" = 1 ]
 e2e_check "best score saved as a checked value while running" \
-    bash -c "for i in \$(seq 1 100); do [ -f '$GAME_DIR/skarvelin.ini' ] && break; sleep 0.1; done"
+    bash -c "for i in \$(seq 1 100); do grep -q '^high' '$GAME_DIR/skarvelin.ini' && exit 0; sleep 0.1; done; exit 1"
 e2e_check "the stored score carries its check" checked_high_score "$GAME_DIR"
+e2e_check "the user section is kept" bash -c \
+    "grep -q -x 'control = I<>DSBHFFi()ET' '$GAME_DIR/skarvelin.ini' && grep -q -x 'mus = 40' '$GAME_DIR/skarvelin.ini'"
 e2e_check "the game still runs" kill -0 "$GAME_PID"
 e2e_done
