@@ -59,9 +59,9 @@ void set_box(Alien &a, BoxKind kind) {
 // Height of a new alien in slot `slot`: even slots above the world, odd
 // slots below it.
 int spawn_y(int slot) {
-    const LevelSpec &spec = current_spec();
-    if (slot % 2 == 0) return spec.spawn_top - rand() % SPAWN_BAND;
-    return WORLD_H + spec.spawn_bottom + rand() % SPAWN_BAND;
+    const LevelSpec &row = current_spec();
+    if (slot % 2 == 0) return row.spawn_top - rand() % SPAWN_BAND;
+    return WORLD_H + row.spawn_bottom + rand() % SPAWN_BAND;
 }
 
 // Places a new alien: a random column, then the row of its slot's band.
@@ -91,19 +91,19 @@ void fill_common(Alien &a, int state, int life, BoxKind box) {
 bool create_lander() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
-    const LevelSpec &spec = current_spec();
+    const LevelSpec &row = current_spec();
     Alien &a = aliens[slot];
     a.x = to_fixed(rand() % WORLD_W);
-    const bool anywhere = spec.spawn_top == 0 && spec.spawn_bottom == 0;
+    const bool anywhere = row.spawn_top == 0 && row.spawn_bottom == 0;
     a.y = to_fixed(anywhere ? rand() % WORLD_H : spawn_y(slot));
     a.state = WARPING;
     a.life = 1;
     a.altitude = 18;
     a.phase = 110 + 10 * slot;
     set_box(a, BOX_LANDER);
-    a.timer = spec.search_period;
-    a.timer_reload = spec.search_period;
-    a.radius = spec.search_radius;
+    a.timer = row.search_period;
+    a.timer_reload = row.search_period;
+    a.radius = row.search_radius;
     a.track = -1;
     a.seized = -1;
     alien_shots[slot].life = 0;
@@ -199,14 +199,14 @@ void init_landers() {
         alien_shots[i].life = 0;
     }
     if (!survival_wave) baiter_timer = BAITER_TIMER_START;
-    const LevelSpec &spec = current_spec();
+    const LevelSpec &row = current_spec();
     if (waves_done == 0 && !survival_wave) {
-        for (int i = 0; i < spec.pods; ++i)
+        for (int i = 0; i < row.pods; ++i)
             create_pod();
-        for (int i = 0; i < spec.bits; ++i)
+        for (int i = 0; i < row.bits; ++i)
             create_bit();
     }
-    for (int i = 0; i < spec.landers_per_wave; ++i) {
+    for (int i = 0; i < row.landers_per_wave; ++i) {
         if (survival_wave) {
             create_baiter();
         } else {
@@ -217,10 +217,10 @@ void init_landers() {
 
 // One further wave: landers (baiters in a survival wave), pods and a bit.
 int init_next_wave() {
-    const LevelSpec &spec = current_spec();
-    printf("init_next_wave() Adding % 2d landers\n", spec.landers_per_wave);
+    const LevelSpec &row = current_spec();
+    printf("init_next_wave() Adding % 2d landers\n", row.landers_per_wave);
     int asked = 0;
-    for (int slot = 0; slot < MAX_ALIENS && asked < spec.landers_per_wave; ++slot) {
+    for (int slot = 0; slot < MAX_ALIENS && asked < row.landers_per_wave; ++slot) {
         if (survival_wave) {
             create_baiter();
         } else {
@@ -228,8 +228,8 @@ int init_next_wave() {
         }
         ++asked;
     }
-    if (spec.pods > 0) {
-        for (int i = 0; i < spec.pods; ++i)
+    if (row.pods > 0) {
+        for (int i = 0; i < row.pods; ++i)
             create_pod();
     }
     create_bit();
@@ -238,8 +238,8 @@ int init_next_wave() {
 
 // End of an alien frame: a further wave when few aliens are live.
 void wave_rule(int live_count) {
-    const LevelSpec &spec = current_spec();
-    if (waves_done < spec.extra_waves && live_count < spec.wave_threshold) {
+    const LevelSpec &row = current_spec();
+    if (waves_done < row.extra_waves && live_count < row.wave_threshold) {
         const int made = init_next_wave();
         printf("WAVE#% 2d - % 2d new landers\n", waves_done + 1, made);
         ++waves_done;

@@ -112,17 +112,17 @@ void start_game() {
 }
 
 void start_level() {
-    const LevelSpec &spec = current_spec();
+    const LevelSpec &row = current_spec();
     survival_wave = 0;
     char banner[80];
-    snprintf(banner, sizeof banner, "LEVEL %d - %s", current_level + 1, spec.name);
-    if (spec.pods == SURVIVAL_MARKER) {
+    snprintf(banner, sizeof banner, "LEVEL %d - %s", current_level + 1, row.name);
+    if (row.pods == SURVIVAL_MARKER) {
         survival_start_score = score;
         survival_wave = 1;
     }
     flash_message(banner, 15, makecol(255, 0, 155), makecol(255, 0, 0), makecol(255, 255, 255),
                   makecol(128, 255, 128));
-    setup_humanoids(restock_humanoids ? spec.humanoid_restock : 0);
+    setup_humanoids(restock_humanoids ? row.humanoid_restock : 0);
     set_trans_blender(0, 0, 0, 128);
     printf("LEVEL #%d\n", current_level + 1);
     init_landers();

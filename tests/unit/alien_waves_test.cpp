@@ -78,14 +78,14 @@ TEST_F(WavesTest, LanderFieldsAndPortal) {
     alien_shots[1].life = 9;
     ASSERT_TRUE(create_lander());
     const Alien &a = aliens[1];
-    const LevelSpec &spec = current_spec();
+    const LevelSpec &row = current_spec();
     EXPECT_EQ(a.state, WARPING);
     EXPECT_EQ(a.life, 1);
     EXPECT_EQ(a.altitude, 18);
     EXPECT_EQ(a.phase, 120);
-    EXPECT_EQ(a.timer, spec.search_period);
-    EXPECT_EQ(a.timer_reload, spec.search_period);
-    EXPECT_EQ(a.radius, spec.search_radius);
+    EXPECT_EQ(a.timer, row.search_period);
+    EXPECT_EQ(a.timer_reload, row.search_period);
+    EXPECT_EQ(a.radius, row.search_radius);
     EXPECT_EQ(a.track, -1);
     EXPECT_EQ(a.seized, -1);
     EXPECT_EQ(a.box_x, to_fixed(2));

@@ -125,15 +125,15 @@ int main(int argc, char **argv) {
     Context ctx(font);
     const auto start = std::chrono::steady_clock::now();
     try {
-        for (const ImageSpec &spec : IMAGES) {
-            Canvas img = spec.make == make_back ? ctx.terrain() : spec.make(ctx);
-            if (img.width() != spec.frame_w * spec.frames || img.height() != spec.height) {
-                std::fprintf(stderr, "gen_images: %s came out %dx%d, expected %dx%d\n", spec.file,
-                             img.width(), img.height(), spec.frame_w * spec.frames, spec.height);
+        for (const ImageSpec &entry : IMAGES) {
+            Canvas img = entry.make == make_back ? ctx.terrain() : entry.make(ctx);
+            if (img.width() != entry.frame_w * entry.frames || img.height() != entry.height) {
+                std::fprintf(stderr, "gen_images: %s came out %dx%d, expected %dx%d\n", entry.file,
+                             img.width(), img.height(), entry.frame_w * entry.frames, entry.height);
                 return 1;
             }
             protect_key(img);
-            const std::string path = outdir + "/" + spec.file;
+            const std::string path = outdir + "/" + entry.file;
             if (const std::string err = write_png(path, img); !err.empty()) {
                 std::fprintf(stderr, "gen_images: %s: %s\n", path.c_str(), err.c_str());
                 return 1;
