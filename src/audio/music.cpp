@@ -45,8 +45,13 @@ void start_music() {
 }
 
 void apply_music_volume() {
+    // The setting is kept as read; only the gain handed to the player is
+    // bounded, so a hand-edited value cannot blow up the mix.
+    float gain = music_volume / 100.0f;
+    if (gain < 0.0f) gain = 0.0f;
+    if (gain > 1.0f) gain = 1.0f;
     std::lock_guard<std::mutex> lock(music_lock);
-    if (music_player) al_duh_set_volume(music_player, music_volume / 100.0f);
+    if (music_player) al_duh_set_volume(music_player, gain);
 }
 
 int sample_volume_for(int effects_setting) { return static_cast<int>(effects_setting / 2.55); }

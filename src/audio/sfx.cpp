@@ -26,14 +26,14 @@ void play_sfx(int row, int pan, int freq, int loop) {
 void play_sfx_at(int row, int volume, int pan, int freq, int loop) {
     SAMPLE *s = sample_of(row);
     if (s == nullptr) return;
-    play_sample(s, volume, clamp_pan(pan), freq, loop);
+    play_sample(s, clamp_volume(volume), clamp_pan(pan), freq, loop);
 }
 
 // Changes a playing row at sample_volume. Called by the ship's engine sound.
 void adjust_sfx(int row, int pan, int freq, int loop) {
     SAMPLE *s = sample_of(row);
     if (s == nullptr) return;
-    adjust_sample(s, sample_volume, clamp_pan(pan), freq, loop);
+    adjust_sample(s, clamp_volume(sample_volume), clamp_pan(pan), freq, loop);
 }
 
 // Stops every voice of a row. Called by the ship and the level-complete screen.

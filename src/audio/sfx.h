@@ -25,3 +25,7 @@ void stop_sfx(int row);
 
 // Clamps a pan into the library's 0..255.
 constexpr int clamp_pan(int pan) { return pan < 0 ? 0 : (pan > 255 ? 255 : pan); }
+
+// Clamps a volume into the library's 0..255 (a hand-edited setting may hold
+// anything).
+constexpr int clamp_volume(int volume) { return clamp_pan(volume); }
