@@ -2,6 +2,7 @@
 #include "audio/music.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #include <aldumb.h>
 #include <allegro.h>
@@ -12,7 +13,6 @@ int music_playing = 1;
 int music_volume = 50;
 int effects_volume = 50;
 int sample_volume = 200;
-std::mutex music_lock;
 
 namespace {
 
@@ -23,6 +23,12 @@ constexpr long MUSIC_BUFFER_FRAMES = 8192;
 constexpr int MUSIC_RATE = 22050;
 constexpr int MUSIC_POLLS_PER_SECOND = 10;
 
+// Serializes every call on the player, and every change of music_playing,
+// between the game thread and the timer thread. Held for one call at a time.
+std::mutex music_lock;
+
+} // namespace
+
 // Timer callback: keeps the player's buffer filled while the music is on.
 void music_poll() {
     std::lock_guard<std::mutex> lock(music_lock);
@@ -30,7 +36,17 @@ void music_poll() {
 }
 END_OF_FUNCTION(music_poll)
 
-} // namespace
+void music_off() {
+    std::lock_guard<std::mutex> lock(music_lock);
+    if (music_player) al_pause_duh(music_player);
+    music_playing = 0;
+}
+
+void music_on() {
+    std::lock_guard<std::mutex> lock(music_lock);
+    if (music_player) al_resume_duh(music_player);
+    music_playing = 1;
+}
 
 void start_music() {
     atexit(&dumb_exit);

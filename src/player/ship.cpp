@@ -23,6 +23,7 @@ int thrust_timer = 0;
 int fire_cooldown = 0;
 int select_delay = 0;
 int blast_counter = 0;
+void (*pause_menu_hook)() = nullptr;
 
 namespace {
 
@@ -276,7 +277,8 @@ ActionBits read_ship_actions() {
         play_sfx(SND_REBOUND_3, PAN_CENTRE, FREQ_WEAPON);
     }
 
-    // ACTION_MENU: the pause menu opens here.
+    // The menu sits above the ship's layer, so the shell hands it in.
+    if (holds(a, ACTION_MENU) && pause_menu_hook) pause_menu_hook();
     return a;
 }
 

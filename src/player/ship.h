@@ -52,6 +52,7 @@ extern int thrust_timer;           // frames until the engine sound stops; the f
 extern int fire_cooldown;          // 0, or minus the frames until the next burst
 extern int select_delay;           // frames until the weapon may change again
 extern int blast_counter;          // frames left of the Organic Blast
+extern void (*pause_menu_hook)();  // opens the pause menu; installed by the shell (null: none)
 
 // Sets up a new ship: constants, random heading and place, shots freed,
 // shield raised. Called by update_ship in SHIP_SETUP.
