@@ -1,9 +1,15 @@
 // check_audio <datadir> [render.wav [seconds]]: verifies the generated audio. Every effect WAV
 // must parse as mono 16-bit 22050 Hz PCM with a consistent size, sit near -3 dBFS, carry no
 // DC and start and end quietly (the looped engine must join seamlessly instead). The module
-// must be a well-formed 4-channel "M.K." file that DUMB loads, renders with sound and without
-// heavy clipping, and loops. Optionally writes the rendered music to a stereo WAV for
-// inspection with sox. Prints a report; exits non-zero on any failure.
+// must be a well-formed 4-channel "M.K." file that other players read the same way (restart
+// byte 0x7F, no tempo command), that DUMB loads, renders with sound and without heavy
+// clipping, and that loops to where its last pattern jumps. Optionally writes the rendered
+// music to a stereo WAV for inspection with sox. Prints a report; exits non-zero on any
+// failure.
+//
+// check_audio --duration <file.mod>: renders the module through DUMB, as the game plays it,
+// until it loops, and prints the seconds that took (the music test compares them with
+// another player's).
 #include <dumb.h>
 
 #include <algorithm>
@@ -20,6 +26,8 @@
 namespace {
 
 constexpr int kRate = 22050;
+constexpr int kRestartByte = 0x7F;  // what ProTracker writes after the song length
+constexpr long kLongestSong = 60L * 60 * kRate;  // a render this long has lost its loop
 
 struct WavExpectation {
     const char* file;
@@ -146,7 +154,9 @@ void check_wav(const std::string& dir, const WavExpectation& w)
     }
 }
 
-// Checks the module's layout against the format and returns its restart byte (-1 on error).
+// Checks the module's layout against the format and returns the order the song goes on
+// from after its last entry: the target of a jump in the last entry's pattern, else 0
+// (-1 on error). Called by check_music.
 int check_mod_layout(const gen::Bytes& b, const std::string& path)
 {
     if (b.size() < 1084 || std::memcmp(b.data() + 1080, "M.K.", 4) != 0) {
@@ -175,29 +185,47 @@ int check_mod_layout(const gen::Bytes& b, const std::string& path)
     for (int i = 0; i < 128; ++i) {
         patterns = std::max(patterns, b[952 + static_cast<std::size_t>(i)] + 1);
     }
-    if (song_length < 1 || song_length > 128 || restart >= song_length) {
-        fail(path + ": bad song length or restart position");
+    if (song_length < 1 || song_length > 128) {
+        fail(path + ": bad song length");
+    }
+    if (restart != kRestartByte) {
+        fail(path + ": restart byte is not 0x7F; other players may read an older format");
     }
     const std::size_t expected = 1084 + static_cast<std::size_t>(patterns) * 1024 + sample_bytes;
     if (b.size() != expected) {
         fail(path + ": file size " + std::to_string(b.size()) + " != " + std::to_string(expected));
         return -1;
     }
+    const int last_pattern = song_length >= 1 ? b[952 + static_cast<std::size_t>(song_length) - 1]
+                                              : -1;
+    int loop_order = 0;
+    bool jumps = false;
     for (int p = 0; p < patterns; ++p) {
         for (int cell = 0; cell < 256; ++cell) {
             const std::size_t c = 1084 + static_cast<std::size_t>(p) * 1024 +
                                   static_cast<std::size_t>(cell) * 4;
             const int sample = (b[c] & 0xF0) | (b[c + 2] >> 4);
             const int period = ((b[c] & 0x0F) << 8) | b[c + 1];
+            const int effect = b[c + 2] & 0x0F;
+            const int param = b[c + 3];
             if (sample > used || (period != 0 && (period < 113 || period > 856))) {
                 fail(path + ": pattern " + std::to_string(p) + " has a bad note or sample");
                 return -1;
             }
+            if (effect == 0xF && param >= 0x20) {
+                fail(path + ": pattern " + std::to_string(p) +
+                     " sets a tempo, which older players read as a speed");
+            }
+            if (effect == 0xB && p == last_pattern && !jumps) {
+                loop_order = param;
+                jumps = true;
+            }
         }
     }
-    std::printf("skarvelin.mod      %zu bytes, %d samples, %d patterns, %d orders, restart %d\n",
-                b.size(), used, patterns, song_length, restart);
-    return restart;
+    std::printf("skarvelin.mod      %zu bytes, %d samples, %d patterns, %d orders, restart byte "
+                "0x%02X, loops to order %d\n",
+                b.size(), used, patterns, song_length, restart, loop_order);
+    return loop_order;
 }
 
 // Writes interleaved stereo 16-bit frames as a WAV file for inspection.
@@ -238,7 +266,7 @@ void check_music(const std::string& dir, const char* render_path, double seconds
         fail(err);
         return;
     }
-    const int restart = check_mod_layout(b, path);
+    const int loop_order = check_mod_layout(b, path);
 
     dumb_register_stdfiles();
     dumb_resampling_quality = 2;
@@ -291,7 +319,7 @@ void check_music(const std::string& dir, const char* render_path, double seconds
         write_stereo_wav(render_path, pcm);
     }
 
-    // Play on past the end: the song must carry on from its restart position.
+    // Play on past the end: the song must carry on from its loop point.
     const long past_end = static_cast<long>((length - seconds + 2.0) * kRate);
     std::vector<short> scratch(8192 * 2);
     for (long left = past_end; left > 0; left -= 8192) {
@@ -299,19 +327,60 @@ void check_music(const std::string& dir, const char* render_path, double seconds
     }
     const int order = dumb_it_sr_get_current_order(duh_get_it_sigrenderer(sr));
     std::printf("2 s after the end  playing order %d\n", order);
-    if (restart >= 0 && past_end > 0 && order != restart) {
-        fail(path + ": does not continue from its restart position");
+    if (loop_order >= 0 && past_end > 0 && order != loop_order) {
+        fail(path + ": does not continue from its loop point");
     }
     duh_end_sigrenderer(sr);
     unload_duh(duh);
+}
+
+// Renders the module as the game does until DUMB reaches its loop and returns the seconds
+// that took, or a negative value when it cannot be played or never loops. Called by main.
+double rendered_duration(const char* path)
+{
+    dumb_register_stdfiles();
+    dumb_resampling_quality = 2;
+    DUH* duh = dumb_load_mod(path);
+    if (duh == nullptr) {
+        std::fprintf(stderr, "check_audio: DUMB cannot load %s\n", path);
+        return -1.0;
+    }
+    DUH_SIGRENDERER* sr = duh_start_sigrenderer(duh, 0, 2, 0);
+    if (sr == nullptr) {
+        unload_duh(duh);
+        return -1.0;
+    }
+    // Reaching the loop ends the render instead of playing on.
+    dumb_it_set_loop_callback(duh_get_it_sigrenderer(sr), &dumb_it_callback_terminate, nullptr);
+    std::vector<short> scratch(8192 * 2);
+    long total = 0;
+    long got = 0;
+    do {
+        got = duh_render(sr, 16, 0, 1.0f, 65536.0f / kRate, 8192, scratch.data());
+        total += std::max(got, 0L);
+    } while (got == 8192 && total < kLongestSong);
+    duh_end_sigrenderer(sr);
+    unload_duh(duh);
+    return total < kLongestSong ? static_cast<double>(total) / kRate : -1.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--duration") == 0) {
+        const double seconds = rendered_duration(argv[2]);
+        dumb_exit();
+        if (seconds < 0.0) {
+            std::fprintf(stderr, "check_audio: %s does not play to a loop\n", argv[2]);
+            return 1;
+        }
+        std::printf("%.2f\n", seconds);
+        return 0;
+    }
     if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <datadir> [render.wav [seconds]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <datadir> [render.wav [seconds]] | --duration <file.mod>\n",
+                     argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -93,10 +93,6 @@ bool validate_mod(const Module& mod, std::string& err)
         err = "the highest order entry must name the last pattern";
         return false;
     }
-    if (mod.restart < 0 || static_cast<std::size_t>(mod.restart) >= mod.orders.size()) {
-        err = "restart position outside the order table";
-        return false;
-    }
     for (std::size_t p = 0; p < mod.patterns.size(); ++p) {
         for (int r = 0; r < kModRows; ++r) {
             for (int c = 0; c < kModChannels; ++c) {
@@ -107,7 +103,9 @@ bool validate_mod(const Module& mod, std::string& err)
                     cell.sample < 0 || static_cast<std::size_t>(cell.sample) > mod.samples.size();
                 const bool bad_effect = cell.effect < 0 || cell.effect > 15 || cell.param < 0 ||
                                         cell.param > 255;
-                if (bad_note || bad_sample || bad_effect) {
+                // Fxx from 0x20 up sets the tempo in later players and the speed in older ones.
+                const bool two_way_speed = cell.effect == FX_SET_SPEED && cell.param >= 0x20;
+                if (bad_note || bad_sample || bad_effect || two_way_speed) {
                     err = "pattern " + std::to_string(p) + " row " + std::to_string(r) +
                           " channel " + std::to_string(c) + ": bad note, sample or effect";
                     return false;
@@ -150,7 +148,7 @@ bool encode_mod(const Module& mod, Bytes& out, std::string& err)
         }
     }
     out.push_back(static_cast<std::uint8_t>(mod.orders.size()));
-    out.push_back(static_cast<std::uint8_t>(mod.restart));
+    out.push_back(static_cast<std::uint8_t>(kModRestartByte));
     for (int i = 0; i < kModOrderSlots; ++i) {
         const auto idx = static_cast<std::size_t>(i);
         out.push_back(static_cast<std::uint8_t>(idx < mod.orders.size() ? mod.orders[idx] : 0));

@@ -18,6 +18,11 @@ inline constexpr int kModOrderSlots = 128;
 inline constexpr int kModNotes = 36;  // C-1 .. B-3, the three octaves of the period table
 inline constexpr int kNoNote = -1;
 
+// The byte after the song length, written as ProTracker writes it. Players read other values
+// as a restart position in different ways, and some take them as the mark of an older format
+// with other tempo rules, so a song that loops does it with a jump of its own.
+inline constexpr int kModRestartByte = 0x7F;
+
 // ProTracker effect numbers used by the song.
 enum ModEffect {
     FX_ARPEGGIO = 0x0,
@@ -58,7 +63,6 @@ struct Module {
     std::vector<ModSample> samples;   // slot i + 1; at most 31
     std::vector<ModPattern> patterns;
     std::vector<int> orders;  // 1..128 entries, each a pattern index
-    int restart = 0;          // order to continue from when the song ends
 };
 
 // Amiga period of a note (0 = C-1), finetune 0. Called by the encoder and the song checks.

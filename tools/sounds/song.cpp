@@ -1,7 +1,7 @@
 // "Skarvelin" theme: A minor, 125 BPM (speed 6, 4 rows a beat, 64-row patterns of four bars).
 // Channel 1 drums, 2 bass, 3 arpeggio chords, 4 lead. The song is an intro followed by a
-// loop of verse (A), chorus (B), verse, breakdown, varied verse and chorus; at the end of
-// the order table the player returns to the first verse.
+// loop of verse (A), chorus (B), verse, breakdown, varied verse and chorus; the last chorus
+// ends with a jump back to the first verse.
 //
 // Every pattern is one row of kPatterns: chords, bass style, drum lines, arpeggio rhythm and
 // a melody written as NOTE:rows tokens ("A-2:6" holds A-2 for six rows, "r:2" rests).
@@ -155,13 +155,13 @@ constexpr PatternPlan kPatterns[] = {
 };
 static_assert(std::size(kPatterns) == NUM_PATTERNS, "one plan per pattern");
 
-// Song order; play returns to kRestart after the last entry.
+// Song order; the last entry ends with a jump back to kLoopOrder.
 constexpr std::array<PatternId, 12> kOrder{
     PAT_INTRO,       PAT_VERSE_1,     PAT_VERSE_2,  PAT_CHORUS_1, PAT_CHORUS_2, PAT_VERSE_1,
     PAT_VERSE_2,     PAT_BREAKDOWN,   PAT_VERSE_VAR_1, PAT_VERSE_VAR_2, PAT_CHORUS_1,
     PAT_CHORUS_2,
 };
-constexpr int kRestart = 1;
+constexpr int kLoopOrder = 1;  // the first verse: the intro plays once
 
 constexpr int kLeadVibrato = 0x62;    // 4.7 Hz, about a quarter tone
 constexpr int kGhostVolume = 0x0E;
@@ -337,19 +337,27 @@ bool compose_song(Module& mod, std::string& err)
             return false;
         }
     }
-    // Speed 6 and 125 BPM, set explicitly on the first row for players with other defaults.
+    // Speed 6, set on the first row for players with another default. The tempo is left at
+    // the format's 125 BPM: a tempo command would read as a speed of 125 in older players.
     ModCell& speed = mod.patterns[kOrder[0]].rows[0][CH_BASS];
-    ModCell& tempo = mod.patterns[kOrder[0]].rows[0][CH_ARP];
-    if (speed.effect != 0 || speed.param != 0 || tempo.effect != 0 || tempo.param != 0) {
-        err = "the first row has no free effect slots for speed and tempo";
+    if (speed.effect != 0 || speed.param != 0) {
+        err = "the first row has no free effect slot for the speed";
         return false;
     }
     speed.effect = FX_SET_SPEED;
     speed.param = 6;
-    tempo.effect = FX_SET_SPEED;
-    tempo.param = 125;
     mod.orders.assign(kOrder.begin(), kOrder.end());
-    mod.restart = kRestart;
+    // The last entry's pattern also plays earlier in the song, where it must not jump, so the
+    // last entry gets a copy of its own that ends with the jump to the loop point.
+    mod.patterns.push_back(mod.patterns[static_cast<std::size_t>(kOrder.back())]);
+    mod.orders.back() = static_cast<int>(mod.patterns.size()) - 1;
+    ModCell& jump = mod.patterns.back().rows[kModRows - 1][CH_BASS];
+    if (jump.effect != 0 || jump.param != 0) {
+        err = "the last row has no free effect slot for the jump";
+        return false;
+    }
+    jump.effect = FX_JUMP;
+    jump.param = kLoopOrder;
     return true;
 }
 

@@ -7,7 +7,7 @@
 
 namespace gen {
 
-// Fills mod's title, patterns, order table and restart position (the samples come from
+// Fills mod's title, patterns and order table, the loop included (the samples come from
 // build_instruments). On a malformed melody or drum line fills err and returns false.
 // Called by main.
 bool compose_song(Module& mod, std::string& err);
