@@ -44,8 +44,8 @@ static_assert(sizeof(SHOT_KILL_POINTS) / sizeof(SHOT_KILL_POINTS[0]) == NUM_ALIE
 // carries is worth nothing.
 enum Award {
     AWARD_SURVIVED_HIT, // a shot hits an alien without destroying it
-    AWARD_CARRIER_SHOT, // a shot destroys a lander carrying a humanoid
-    AWARD_RAM_BIG,      // a pod or a carrying lander touches the ship
+    AWARD_CARRIER_SHOT, // a shot destroys a lander holding a humanoid
+    AWARD_RAM_BIG,      // a pod or a lander holding a humanoid touches the ship
     AWARD_RAM_OTHER,    // any other alien touches the ship
     NUM_AWARDS
 };
@@ -75,9 +75,10 @@ void wear(int &life) {
     if (life > 0) --life;
 }
 
-// Whether the lander in this slot holds a real humanoid.
+// Whether the lander in this slot holds a real humanoid: from the grab on,
+// while it climbs and while it carries it to its portal.
 bool holds_humanoid(const Alien &a) {
-    return a.state == ABDUCTING && a.seized != -1 &&
+    return (a.state == ASCENDING || a.state == ABDUCTING) && a.seized != -1 &&
            humanoid_index_ok(a.seized, "landers", __LINE__);
 }
 
@@ -91,7 +92,7 @@ void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
     a.debris_step[DEBRIS_NEG_Y] = (-yspeed) >> 16;
 }
 
-// A destroyed carrier lets its humanoid fall from where it flew.
+// A destroyed lander lets the humanoid it holds fall from where it flew.
 void drop_carried(Alien &a) {
     drop_humanoid(a.seized, a.x, a.y);
     a.seized = -1;
@@ -207,7 +208,8 @@ bool test_ship_shots(int slot, const View &v) {
     const Fixed box = SHOT_BOX;
     for (Shot &s : ship_shots) {
         if (s.life <= 0) continue;
-        if (holds_humanoid(a)) {
+        // Only a carrier's humanoid can be shot; one still being lifted cannot.
+        if (a.state == ABDUCTING && holds_humanoid(a)) {
             if (boxes_overlap(s.x, s.y, box, box, a.x + to_fixed(CARRIED_X),
                               a.y + to_fixed(CARRIED_Y), to_fixed(CARRIED_W),
                               to_fixed(CARRIED_H))) {
@@ -233,7 +235,7 @@ bool test_ship_shots(int slot, const View &v) {
 }
 
 // The alien touching the flying ship: the ship is hit, the alien scores and
-// loses a life, and a pod or a carrying lander breaks up at once.
+// loses a life, and a pod or a lander holding a humanoid breaks up at once.
 void test_ship_collision(int slot, const View &v) {
     Alien &a = aliens[slot];
     if (!boxes_overlap(a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h,

@@ -53,9 +53,10 @@ bool on_screen(const Alien &a, int cam_x, int cam_y) {
     return is_visible(VIS_SCREEN, (a.x >> 16) - cam_x, (a.y >> 16) - cam_y);
 }
 
-// An abducting lander caught by the blast lets its humanoid fall.
+// A lander caught by the blast while climbing with its humanoid or carrying
+// it off lets it fall.
 void drop_seized(Alien &a, int pan) {
-    if (a.state != ABDUCTING || a.seized < 0) return;
+    if ((a.state != ASCENDING && a.state != ABDUCTING) || a.seized < 0) return;
     if (a.seized >= NUM_HUMANOIDS) {
         alien_fault("detonate_blast", __LINE__);
     } else {

@@ -2,8 +2,9 @@
 #include "alien_fixture.h"
 
 #include <ostream>
-
 #include <string>
+
+#include "player/blast.h"
 
 namespace {
 
@@ -96,6 +97,98 @@ TEST_F(CombatTest, ShotInFlightMakesLandersLetGoOfTargetsTheyDoNotCarry) {
     EXPECT_EQ(humanoids[6].state, HUMAN_DEAD);   // stays dead
     EXPECT_EQ(ship_shots[0].life, SHIP_SHOT_LIFE);
 }
+
+// --- a held humanoid outlives its lander ---------------------------------------------
+
+enum Cause { CAUSE_SHOT, CAUSE_RAM, CAUSE_BLAST };
+
+struct ReleaseCase {
+    const char *name;
+    Cause cause;
+    int climb_frames; // climbing frames after the grab; 17 reaches ABDUCTING
+    int state;        // the lander's state when it is destroyed
+    int points;       // with weapon 0
+};
+
+std::ostream &operator<<(std::ostream &os, const ReleaseCase &c) {
+    return os << c.name;
+}
+
+class ReleaseTest : public CombatTest, public testing::WithParamInterface<ReleaseCase> {
+  protected:
+    // Humanoids in HUMAN_SEIZED that no climbing or carrying lander holds.
+    static int seized_without_holder() {
+        int orphans = 0;
+        for (int i = 0; i < NUM_HUMANOIDS; ++i) {
+            if (humanoids[i].state != HUMAN_SEIZED) continue;
+            int holders = 0;
+            for (const Alien &a : aliens)
+                holders += (a.state == ASCENDING || a.state == ABDUCTING) && a.seized == i;
+            orphans += holders != 1;
+        }
+        return orphans;
+    }
+};
+
+// Whatever destroys a lander between its grab and the portal, the humanoid it
+// holds falls from where the lander was; it is never left seized by a wreck.
+TEST_P(ReleaseTest, HeldHumanoidFallsWhenItsLanderIsDestroyed) {
+    const ReleaseCase c = GetParam();
+    Alien &h = human(3, 700, 700, HUMAN_RUNNING);
+    Alien &a = put(5, DESCENDING, 700, 701);
+    a.track = 3;
+    a.radius = to_fixed(100);
+    a.altitude = 1; // the last frame of its descent
+    descending_step(5, view);
+    ASSERT_EQ(h.state, HUMAN_SEIZED);
+    for (int i = 0; i < c.climb_frames; ++i)
+        ascending_step(5, view);
+    ASSERT_EQ(a.state, c.state);
+    ASSERT_EQ(a.seized, 3);
+    const Fixed x = a.x, y = a.y;
+    switch (c.cause) {
+    case CAUSE_SHOT:
+        shoot(0, x + to_fixed(4), y + to_fixed(3)); // the lander's box, not the humanoid's
+        EXPECT_TRUE(test_ship_shots(5, view));
+        break;
+    case CAUSE_RAM:
+        ship.x = x - to_fixed(4);
+        ship.y = y - to_fixed(4);
+        test_ship_collision(5, view);
+        EXPECT_EQ(ship.state, SHIP_HIT);
+        break;
+    case CAUSE_BLAST:
+        detonate_blast((x >> 16) - 100, (y >> 16) - 100);
+        break;
+    }
+    EXPECT_EQ(a.state, EXPLODING);
+    EXPECT_EQ(a.seized, -1);
+    EXPECT_EQ(h.state, HUMAN_FALLING);
+    EXPECT_EQ(h.x, x);
+    EXPECT_EQ(h.y, y);
+    EXPECT_EQ(h.altitude, HUMAN_FALL_FRAMES);
+    EXPECT_EQ(seized_without_holder(), 0);
+    EXPECT_EQ(score, c.points);
+    // Back in play: counted while it falls, and on the radar and huntable once it lands.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i <= HUMAN_FALL_FRAMES; ++i)
+        EXPECT_EQ(update_humanoids(page, 0, 0), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(h.state, HUMAN_RUNNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ReleaseTest,
+    testing::Values(ReleaseCase{"shot_at_the_grab", CAUSE_SHOT, 0, ASCENDING, 500},
+                    ReleaseCase{"shot_while_climbing", CAUSE_SHOT, 16, ASCENDING, 500},
+                    ReleaseCase{"shot_while_carrying", CAUSE_SHOT, 17, ABDUCTING, 500},
+                    ReleaseCase{"ram_at_the_grab", CAUSE_RAM, 0, ASCENDING, 500},
+                    ReleaseCase{"ram_while_climbing", CAUSE_RAM, 16, ASCENDING, 500},
+                    ReleaseCase{"ram_while_carrying", CAUSE_RAM, 17, ABDUCTING, 500},
+                    ReleaseCase{"blast_at_the_grab", CAUSE_BLAST, 0, ASCENDING, 1000},
+                    ReleaseCase{"blast_while_climbing", CAUSE_BLAST, 16, ASCENDING, 1000},
+                    ReleaseCase{"blast_while_carrying", CAUSE_BLAST, 17, ABDUCTING, 1000}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // --- damage ---------------------------------------------------------------------
 
