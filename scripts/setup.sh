@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libpng-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev
   xvfb xdotool imagemagick x11-utils
+  xmp
 )
 
 SUDO=""

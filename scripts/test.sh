@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data, and runs every test:
 # unit and end-to-end tests on the normal build, then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the music lock
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,8 @@ cmake --build build-sanitize -j2 --target unit_tests
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L unit)
+
+# The music lock under ThreadSanitizer: the timer's poll races the volume,
+# music off and music on against a real player. Only the music module is built
+# with -fsanitize=thread; it plays data/ from the normal build.
+bash tests/tsan/run.sh "$PWD/build" build-tsan
