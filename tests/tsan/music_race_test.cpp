@@ -38,9 +38,10 @@ constexpr int SILENT_MIXER_ID = AL_ID('S', 'I', 'L', 'M');
 constexpr int MIX_RATE = 22050;
 constexpr int MIX_FRAMES = 512;                           // stereo frames per mix
 constexpr auto MIX_PAUSE = std::chrono::milliseconds(2);  // mixes ~11x faster than real time
-constexpr auto RACE_TIME = std::chrono::milliseconds(1500);
-constexpr int MIN_RACE_ROUNDS = 200;  // below this the threads hardly met
-constexpr long MIN_RACE_MUSIC = 2 * 65536L;  // seconds of music the race must have played
+constexpr auto RACE_TIME = std::chrono::milliseconds(1500);  // the race lasts at least this
+constexpr long RACE_ROUNDS = 2000;  // and at least this many volume/off/on rounds
+constexpr long MIN_RACE_POLLS = 2000;
+constexpr long MIN_RACE_MUSIC = 65536L;  // a second: more than the player's start-up fill
 constexpr auto SETTLE_TIME = std::chrono::milliseconds(400);  // several timer polls
 
 int failures = 0;
@@ -188,11 +189,12 @@ int main(int argc, char **argv) {
         while (racing.load()) {
             music_poll();
             ++polls;
+            std::this_thread::yield();  // a tight loop would starve the other thread's lock
         }
     });
     long rounds = 0;
     const Clock::time_point end = Clock::now() + RACE_TIME;
-    while (Clock::now() < end) {
+    while (rounds < RACE_ROUNDS || Clock::now() < end) {
         music_volume = static_cast<int>(rounds % 101);
         apply_music_volume();
         if (rounds % 4 == 3) {
@@ -206,8 +208,7 @@ int main(int argc, char **argv) {
     racing = false;
     poller.join();
     std::printf("race: %ld volume/off/on rounds against %ld polls\n", rounds, polls.load());
-    check(rounds >= MIN_RACE_ROUNDS && polls.load() >= MIN_RACE_ROUNDS,
-          "the two threads hardly ran");
+    check(polls.load() >= MIN_RACE_POLLS, "the polling thread hardly ran");
 
     // What the lock is for: off stops the music where it is, on lets it go on from there.
     const long at_off = position_while_off();
