@@ -63,11 +63,28 @@ bool state_is_active(int state) {
     return state != INACTIVE && state != WARPING && state != EXPLODING && state != DEAD;
 }
 
-// Checks a track/seized index before it touches the humanoid table.
-bool humanoid_index_ok(int index, const char *operation, int line) {
-    if (index >= 0 && index < NUM_HUMANOIDS) return true;
-    if (index != -1) alien_fault(operation, line);
-    return false;
+// Whether the index lies inside the humanoid table.
+bool is_humanoid_index(int index) {
+    return index >= 0 && index < NUM_HUMANOIDS;
+}
+
+// Reports a bad track/seized index where it is found and clears it.
+void clear_bad_humanoid_index(int &index, const char *operation, int line) {
+    if (index == -1 || is_humanoid_index(index)) return;
+    alien_fault(operation, line);
+    index = -1;
+}
+
+// A lander holds its humanoid from the grab until it is destroyed, shoots it
+// down or delivers it.
+bool holds_humanoid(const Alien &a) {
+    return (a.state == ASCENDING || a.state == ABDUCTING) && is_humanoid_index(a.seized);
+}
+
+// Lets the held humanoid fall from where the lander was.
+void release_humanoid(Alien &a) {
+    drop_humanoid(a.seized, a.x, a.y);
+    a.seized = -1;
 }
 
 // One steering step: turn away from the side the point lies on, by the sign

@@ -74,3 +74,19 @@ bool state_is_live(int state);
 // Writes the alien module's consistency-failure line ("alien - op(), Line n")
 // on standard error; the game goes on.
 void alien_fault(const char *operation, int line);
+
+// Whether `index` names one of the ten humanoids.
+bool is_humanoid_index(int index);
+
+// A track or seized index that is neither -1 nor a humanoid is reported with
+// the fault line for `operation` and set to -1, so it is reported once and
+// never used. Called wherever a lander's index is about to reach the table.
+void clear_bad_humanoid_index(int &index, const char *operation, int line);
+
+// Whether the alien is a lander holding a humanoid: from the grab on, while it
+// climbs and while it carries it to its portal.
+bool holds_humanoid(const Alien &a);
+
+// The humanoid a destroyed lander held falls from the lander's place; the
+// lander holds nothing any more. Called by the alien hits and the Organic Blast.
+void release_humanoid(Alien &a);

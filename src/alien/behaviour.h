@@ -32,11 +32,6 @@ inline int view_y(const View &v, Fixed y) {
 // a free slot, a lander warping in and the two end states).
 bool state_is_active(int state);
 
-// Whether `index` names one of the ten humanoids. An index that is neither -1
-// nor 0..9 writes the module's fault line; the caller then treats the alien as
-// holding or tracking nothing. Used wherever track or seized index the table.
-bool humanoid_index_ok(int index, const char *operation, int line);
-
 // Turns `angle` by `turn` toward the point (px, py) from `a`'s position and
 // speed of the last frame; keeps one turn. Used by every steering kind.
 void steer_toward(Alien &a, Fixed px, Fixed py, Fixed turn);

@@ -75,13 +75,6 @@ void wear(int &life) {
     if (life > 0) --life;
 }
 
-// Whether the lander in this slot holds a real humanoid: from the grab on,
-// while it climbs and while it carries it to its portal.
-bool holds_humanoid(const Alien &a) {
-    return (a.state == ASCENDING || a.state == ABDUCTING) && a.seized != -1 &&
-           humanoid_index_ok(a.seized, "landers", __LINE__);
-}
-
 // The alien turns into debris spreading along (xspeed, yspeed).
 void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
     a.state = EXPLODING;
@@ -90,12 +83,6 @@ void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
     a.debris_step[DEBRIS_NEG_X] = (-xspeed) >> 16;
     a.debris_step[DEBRIS_POS_Y] = yspeed >> 16;
     a.debris_step[DEBRIS_NEG_Y] = (-yspeed) >> 16;
-}
-
-// A destroyed lander lets the humanoid it holds fall from where it flew.
-void drop_carried(Alien &a) {
-    drop_humanoid(a.seized, a.x, a.y);
-    a.seized = -1;
 }
 
 // The ship's shot hits the humanoid hanging below a carrying lander: the
@@ -114,11 +101,10 @@ void shoot_carried_humanoid(int slot, Shot &s, const View &v) {
 // While a ship's shot flies, a lander lets go of a humanoid it only tracks;
 // that humanoid runs, unless it is already carried, falling or dead.
 void release_target(Alien &a) {
+    clear_bad_humanoid_index(a.track, "landers", __LINE__);
     if (a.track == -1) return;
-    if (humanoid_index_ok(a.track, "landers", __LINE__)) {
-        Alien &h = humanoids[a.track];
-        if (h.state == HUMAN_WALKING || h.state == HUMAN_RUNNING) h.state = HUMAN_RUNNING;
-    }
+    Alien &h = humanoids[a.track];
+    if (h.state == HUMAN_WALKING || h.state == HUMAN_RUNNING) h.state = HUMAN_RUNNING;
     a.track = -1;
 }
 
@@ -137,7 +123,7 @@ void destroy_by_shot(int slot, const Shot &s, const View &v) {
     const int pan = pan_from_screen_x(view_x(v, a.x));
     play_sfx(SND_ALIEN_EXPLODE, pan, 1200 + 16 * slot);
     if (holds_humanoid(a)) {
-        drop_carried(a);
+        release_humanoid(a);
         wear(a.life);
         play_sfx(SND_ALIEN4, pan, 500);
         add_score(AWARD_POINTS[AWARD_CARRIER_SHOT]);
@@ -205,6 +191,7 @@ void fire_shot(int slot, const View &v) {
 // destroys it, so a wreck is neither scored nor exploded twice.
 bool test_ship_shots(int slot, const View &v) {
     Alien &a = aliens[slot];
+    clear_bad_humanoid_index(a.seized, "landers", __LINE__);
     const Fixed box = SHOT_BOX;
     for (Shot &s : ship_shots) {
         if (s.life <= 0) continue;
@@ -238,6 +225,7 @@ bool test_ship_shots(int slot, const View &v) {
 // loses a life, and a pod or a lander holding a humanoid breaks up at once.
 void test_ship_collision(int slot, const View &v) {
     Alien &a = aliens[slot];
+    clear_bad_humanoid_index(a.seized, "landers", __LINE__);
     if (!boxes_overlap(a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h,
                        ship.x + to_fixed(SHIP_BOX_X), ship.y + to_fixed(SHIP_BOX_Y),
                        to_fixed(SHIP_BOX_W), to_fixed(SHIP_BOX_H)) ||
@@ -250,7 +238,7 @@ void test_ship_collision(int slot, const View &v) {
         add_score(AWARD_POINTS[AWARD_RAM_BIG]);
         create_podlets(a.x, a.y);
     } else if (holds_humanoid(a)) {
-        drop_carried(a);
+        release_humanoid(a);
         a.state = EXPLODING;
         add_score(AWARD_POINTS[AWARD_RAM_BIG]);
         play_sfx(SND_ALIEN4, pan_from_screen_x(view_x(v, a.x)), 2000);

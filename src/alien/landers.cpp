@@ -98,7 +98,7 @@ void forget_humanoid(Alien &a) {
 // The humanoid is carried off through the portal and the lander mutates.
 void deliver_at_portal(int slot, int sx) {
     Alien &a = aliens[slot];
-    if (humanoid_index_ok(a.seized, "landers", __LINE__)) humanoids[a.seized].state = HUMAN_DEAD;
+    if (a.seized != -1) humanoids[a.seized].state = HUMAN_DEAD;
     play_sfx(SND_WARP_CREATED, pan_from_screen_x(sx), 1750);
     play_sfx(SND_SCREAM, pan_from_screen_x(sx), 500);
     a.state = MUTATED;
@@ -267,8 +267,8 @@ int select_target(int slot, const View &v) {
 // humanoid is gone or out of reach.
 void descending_step(int slot, const View &v) {
     Alien &a = aliens[slot];
-    const bool known = humanoid_index_ok(a.track, "landers", __LINE__);
-    if (!known || !humanoid_free(a.track) || abs(a.x - humanoids[a.track].x) >= a.radius ||
+    clear_bad_humanoid_index(a.track, "landers", __LINE__);
+    if (a.track == -1 || !humanoid_free(a.track) || abs(a.x - humanoids[a.track].x) >= a.radius ||
         abs(a.y - humanoids[a.track].y) >= a.radius) {
         a.state = ASCENDING;
         forget_humanoid(a);
@@ -327,7 +327,7 @@ void ascending_step(int slot, const View &v) {
 void abducting_step(int slot, const View &v) {
     Alien &a = aliens[slot];
     WarpPortal &w = warps[slot];
-    if (a.seized != -1 && !humanoid_index_ok(a.seized, "landers", __LINE__)) a.seized = -1;
+    clear_bad_humanoid_index(a.seized, "landers", __LINE__);
     if (w.state == WARP_IDLE) w.state = WARP_OPENING;
     steer_toward(a, w.x, w.y, PORTAL_TURN);
     a.xspeed = fixcos(a.angle);

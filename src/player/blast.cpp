@@ -8,7 +8,6 @@
 #include "audio/sfx.h"
 #include "display/assets.h"
 #include "player/alien_shots.h"
-#include "player/humanoid.h"
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
@@ -56,15 +55,11 @@ bool on_screen(const Alien &a, int cam_x, int cam_y) {
 // A lander caught by the blast while climbing with its humanoid or carrying
 // it off lets it fall.
 void drop_seized(Alien &a, int pan) {
-    if ((a.state != ASCENDING && a.state != ABDUCTING) || a.seized < 0) return;
-    if (a.seized >= NUM_HUMANOIDS) {
-        alien_fault("detonate_blast", __LINE__);
-    } else {
-        drop_humanoid(a.seized, a.x, a.y);
-        play_sfx(SND_ALIEN4, pan, 500);
-        add_score(ALIEN_POINTS);
-    }
-    a.seized = -1;
+    clear_bad_humanoid_index(a.seized, "detonate_blast", __LINE__);
+    if (!holds_humanoid(a)) return;
+    release_humanoid(a);
+    play_sfx(SND_ALIEN4, pan, 500);
+    add_score(ALIEN_POINTS);
 }
 
 // Turns an alien into debris with the given steps.

@@ -190,6 +190,122 @@ INSTANTIATE_TEST_SUITE_P(
                     ReleaseCase{"blast_while_carrying", CAUSE_BLAST, 17, ABDUCTING, 1000}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// --- bad humanoid indices ----------------------------------------------------------
+
+enum BadIndexPlace {
+    AT_SHOTS_SEIZED, // a carrier's humanoid under three live shots
+    AT_SHOTS_TRACK,  // a hunter's target under three live shots
+    AT_RAM,          // a climbing lander touching the ship
+    AT_BLAST,        // a carrier caught by the Organic Blast
+    AT_PORTAL,       // a carrier's own step toward its portal
+    AT_DESCENT,      // a descending lander's target
+    AT_WHOLE_FRAME,  // two frames of landers() with a climber under three live shots
+};
+
+struct BadIndexCase {
+    const char *name;
+    BadIndexPlace place;
+    const char *operation; // in the fault line
+};
+
+std::ostream &operator<<(std::ostream &os, const BadIndexCase &c) {
+    return os << c.name;
+}
+
+class BadIndexTest : public CombatTest,
+                     public testing::WithParamInterface<std::tuple<BadIndexCase, int>> {
+  protected:
+    static int fault_lines(const std::string &err) {
+        int n = 0;
+        for (size_t at = err.find("alien - "); at != std::string::npos;
+             at = err.find("alien - ", at + 1))
+            ++n;
+        return n;
+    }
+};
+
+// A bad index is reported once, where it is found, and cleared; it never
+// reaches the humanoid table.
+TEST_P(BadIndexTest, ReportedOnceAndCleared) {
+    const auto [c, bad] = GetParam();
+    for (int i = 0; i < NUM_HUMANOIDS; ++i)
+        human(i, 100 + 10 * i, 100, HUMAN_WALKING);
+    Alien before[NUM_HUMANOIDS];
+    std::memcpy(before, humanoids, sizeof(humanoids));
+    const bool tracks = c.place == AT_SHOTS_TRACK || c.place == AT_DESCENT;
+    Alien &a = put(0, ABDUCTING, 500, 500);
+    a.altitude = 17;
+    a.radius = to_fixed(100);
+    int &index = tracks ? a.track : a.seized;
+    index = bad;
+    for (int i = 0; i < 3; ++i)
+        shoot(i, to_fixed(1500 + 10 * i), to_fixed(1500)); // far from everything
+    testing::internal::CaptureStderr();
+    switch (c.place) {
+    case AT_SHOTS_SEIZED:
+        test_ship_shots(0, view);
+        break;
+    case AT_SHOTS_TRACK:
+        a.state = SEARCHING;
+        test_ship_shots(0, view);
+        break;
+    case AT_RAM:
+        a.state = ASCENDING;
+        ship.x = a.x;
+        ship.y = a.y;
+        test_ship_collision(0, view);
+        EXPECT_EQ(a.state, EXPLODING);
+        EXPECT_EQ(score, 250); // an empty lander's ram
+        break;
+    case AT_BLAST:
+        detonate_blast(400, 400);
+        EXPECT_EQ(a.state, EXPLODING);
+        EXPECT_EQ(score, 500); // the lander alone: nothing was dropped
+        break;
+    case AT_PORTAL:
+        abducting_step(0, view);
+        break;
+    case AT_DESCENT:
+        a.state = DESCENDING;
+        descending_step(0, view);
+        EXPECT_EQ(a.state, ASCENDING);
+        break;
+    case AT_WHOLE_FRAME:
+        a.state = ASCENDING; // still climbing in both frames
+        a.altitude = 5;
+        waves_done = current_spec().extra_waves;
+        landers(page, 0, 0);
+        landers(page, 0, 0);
+        break;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fault_lines(err), 1) << err;
+    EXPECT_NE(err.find(std::string("alien - ") + c.operation + "(), Line "), std::string::npos)
+        << err;
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(std::memcmp(before, humanoids, sizeof(humanoids)), 0);
+}
+
+const BadIndexCase BAD_INDEX_CASES[] = {
+    {"shots_seized", AT_SHOTS_SEIZED, "landers"},
+    {"shots_track", AT_SHOTS_TRACK, "landers"},
+    {"ram", AT_RAM, "landers"},
+    {"blast", AT_BLAST, "detonate_blast"},
+    {"portal", AT_PORTAL, "landers"},
+    {"descent", AT_DESCENT, "landers"},
+    {"whole_frame", AT_WHOLE_FRAME, "landers"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, BadIndexTest,
+                         testing::Combine(testing::ValuesIn(BAD_INDEX_CASES),
+                                          testing::Values(-5, NUM_HUMANOIDS, 1000)),
+                         [](const auto &info) {
+                             const int bad = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    (bad < 0 ? "minus" + std::to_string(-bad)
+                                             : std::to_string(bad));
+                         });
+
 // --- damage ---------------------------------------------------------------------
 
 class DamageTest : public CombatTest, public testing::WithParamInterface<int> {};
