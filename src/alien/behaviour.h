@@ -20,14 +20,6 @@ constexpr Fixed ALIEN_TURN_RATE = 196608; // 3.0 units per steering step (mutant
 constexpr int AIM_LEAD_FRAMES = 16;       // mutants, baiters and the boss aim behind the ship
 constexpr int PODLET_LEAD_FRAMES = 32;    // podlets aim further behind
 
-// Screen column / row of an alien's Fixed world position under the view.
-inline int view_x(const View &v, Fixed x) {
-    return (x >> 16) - v.cam_x;
-}
-inline int view_y(const View &v, Fixed y) {
-    return (y >> 16) - v.cam_y;
-}
-
 // Whether a state can be shot, can ram the ship and may fire (everything but
 // a free slot, a lander warping in and the two end states).
 bool state_is_active(int state);

@@ -89,7 +89,7 @@ void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
 // humanoid dies and the lander goes back to searching.
 void shoot_carried_humanoid(int slot, Shot &s, const View &v) {
     Alien &a = aliens[slot];
-    play_sfx(SND_SCREAM, pan_from_screen_x(view_x(v, s.x)), 400);
+    play_sfx(SND_SCREAM, pan_from_screen_x(to_screen(s.x, v.cam_x)), 400);
     humanoids[a.seized].state = HUMAN_DEAD;
     a.state = SEARCHING;
     a.timer_reload = current_spec().retarget_period;
@@ -114,13 +114,13 @@ void survive_hit(Alien &a, const Shot &s, const View &v) {
     a.x += s.xspeed >> 1;
     a.y += s.yspeed >> 1;
     wear(a.life);
-    play_sfx(SND_REBOUND_3, pan_from_screen_x(view_x(v, ship.x)), 1400);
+    play_sfx(SND_REBOUND_3, pan_from_screen_x(to_screen(ship.x, v.cam_x)), 1400);
 }
 
 // The shot destroys the alien: sound, the kind's points, then debris.
 void destroy_by_shot(int slot, const Shot &s, const View &v) {
     Alien &a = aliens[slot];
-    const int pan = pan_from_screen_x(view_x(v, a.x));
+    const int pan = pan_from_screen_x(to_screen(a.x, v.cam_x));
     play_sfx(SND_ALIEN_EXPLODE, pan, 1200 + 16 * slot);
     if (holds_humanoid(a)) {
         release_humanoid(a);
@@ -163,7 +163,7 @@ Fixed shot_speed(Fixed from, Fixed target, double q, Fixed old) {
 void fire_shot(int slot, const View &v) {
     Alien &a = aliens[slot];
     Shot &s = alien_shots[slot];
-    play_sfx(SND_LANDER_FIRE, pan_from_screen_x(view_x(v, a.x)), 1000);
+    play_sfx(SND_LANDER_FIRE, pan_from_screen_x(to_screen(a.x, v.cam_x)), 1000);
     const int r = rand() % SHOT_JITTER - SHOT_JITTER / 2;
     const float q_single = static_cast<float>(r) / 10.0f;
     const double q = q_single;
@@ -232,7 +232,7 @@ void test_ship_collision(int slot, const View &v) {
         ship.state != SHIP_FLYING) {
         return;
     }
-    play_sfx(SND_EXPLODE, pan_from_screen_x(view_x(v, ship.x)), 800);
+    play_sfx(SND_EXPLODE, pan_from_screen_x(to_screen(ship.x, v.cam_x)), 800);
     hit_ship();
     if (a.state == POD) {
         add_score(AWARD_POINTS[AWARD_RAM_BIG]);
@@ -241,7 +241,7 @@ void test_ship_collision(int slot, const View &v) {
         release_humanoid(a);
         a.state = EXPLODING;
         add_score(AWARD_POINTS[AWARD_RAM_BIG]);
-        play_sfx(SND_ALIEN4, pan_from_screen_x(view_x(v, a.x)), 2000);
+        play_sfx(SND_ALIEN4, pan_from_screen_x(to_screen(a.x, v.cam_x)), 2000);
     } else {
         add_score(AWARD_POINTS[AWARD_RAM_OTHER]);
     }
@@ -260,8 +260,8 @@ void fire_step(int slot, const View &v) {
 // EXPLODING: eight blocks of debris flying apart for 21 frames.
 void exploding_step(int slot, const View &v) {
     Alien &a = aliens[slot];
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     const int t = a.phase;
     const int px = a.debris_step[DEBRIS_POS_X] * t;
     const int nx = a.debris_step[DEBRIS_NEG_X] * t;

@@ -71,8 +71,8 @@ void mutant_step(int slot, const View &v) {
     a.y += a.yspeed;
     a.frame = (a.frame + 1) % 160;
     move_and_shadow(slot, v);
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     draw_frame(v.page, SPR_MUTANT, sx + (a.frame & 3), sy, a.frame / 40);
     if (is_visible(VIS_NEAR, sx, sy) && ((sx + sy) & 63) == 0) {
         play_sfx(SND_ELECTRIC, pan_from_screen_x(sx), 4 * a.frame + 1000);
@@ -95,8 +95,8 @@ void baiter_step(int slot, const View &v) {
     } else {
         move_wrapped(a);
     }
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (!is_visible(VIS_SCREEN, sx, sy)) return;
     a.frame = (a.frame + 1) % 20;
     draw_frame(v.page, SPR_BAITER, sx, sy, a.frame / 5);
@@ -120,8 +120,8 @@ void bit_step(int slot, const View &v) {
         move_wrapped(a);
         a.pause = BIT_STEP_PAUSE;
     }
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (!is_visible(VIS_SCREEN, sx, sy)) return;
     a.frame = (a.frame + 1) % 20;
     draw_frame(v.page, SPR_BIT, sx, sy, a.frame / 5);
@@ -142,8 +142,8 @@ void pod_step(int slot, const View &v) {
     }
     move_wrapped(a);
     --a.timer;
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (!is_visible(VIS_SCREEN, sx, sy)) return;
     a.frame = (a.frame + 1) % 4;
     draw_frame(v.page, SPR_POD, sx, sy, a.frame);
@@ -164,8 +164,8 @@ void podlet_step(int slot, const View &v) {
     a.x += a.xspeed;
     a.y += a.yspeed;
     a.timer -= PODLET_TIMER_STEP;
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (!is_visible(VIS_NEAR, sx, sy)) return;
     if (((sx + sy) & 31) == 0) play_sfx(SND_PODLET, pan_from_screen_x(sx), 1200);
     if (!is_visible(VIS_SPRITE, sx, sy)) return;
@@ -190,8 +190,8 @@ void boss_step(int slot, const View &v) {
     } else {
         --a.pause;
     }
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (is_visible(VIS_SCREEN, sx, sy) && rand() % BOSS_STOP_CHANCE == 0) {
         a.pause = BOSS_STOP_FRAMES;
     }

@@ -159,8 +159,8 @@ void run_behaviour(int slot, const View &v) {
 // Grows, animates and draws a slot's portal. Called by landers for every slot.
 void update_portal(int slot, const View &v) {
     WarpPortal &w = warps[slot];
-    const int px = view_x(v, w.x);
-    const int py = view_y(v, w.y);
+    const int px = to_screen(w.x, v.cam_x);
+    const int py = to_screen(w.y, v.cam_y);
     if (w.state == WARP_OPENING) {
         if (w.size > PORTAL_FULL_SIZE) {
             w.size = 0;
@@ -185,8 +185,8 @@ void move_and_shadow(int slot, const View &v) {
     Alien &a = aliens[slot];
     a.x += a.xspeed;
     a.y += a.yspeed;
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     BITMAP *shadow = sprite_table[SPR_SHADOW].bitmap;
     if (shadow == nullptr || in_space || ship.state == SHIP_HIT) return;
     if (!is_visible(VIS_SPRITE, sx, sy)) return;
@@ -197,8 +197,8 @@ void move_and_shadow(int slot, const View &v) {
 void warping_step(int slot, const View &v) {
     Alien &a = aliens[slot];
     if (a.phase > 0) a.phase -= 2;
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (a.phase == 0) {
         a.state = SEARCHING;
     } else if (a.phase < WARP_SOUND_PHASE) {
@@ -223,7 +223,7 @@ void searching_step(int slot, const View &v) {
     }
     a.frame = (a.frame + 1) % 160;
     move_and_shadow(slot, v);
-    draw_frame(v.page, SPR_LANDER, view_x(v, a.x), view_y(v, a.y), a.frame / 40);
+    draw_frame(v.page, SPR_LANDER, to_screen(a.x, v.cam_x), to_screen(a.y, v.cam_y), a.frame / 40);
     mutate_in_space(a);
 }
 
@@ -257,7 +257,7 @@ int select_target(int slot, const View &v) {
     const Fixed dy = a.y - h.y;
     if (abs(a.x - h.x) <= DESCENT_X_WINDOW && dy >= DESCENT_Y_HIGH && dy <= DESCENT_Y_LOW &&
         a.state != DESCENDING) {
-        play_sfx(SND_HUMAN_SEIZED, pan_from_screen_x(view_x(v, a.x)), 1000);
+        play_sfx(SND_HUMAN_SEIZED, pan_from_screen_x(to_screen(a.x, v.cam_x)), 1000);
         a.state = DESCENDING;
     }
     return best;
@@ -277,7 +277,7 @@ void descending_step(int slot, const View &v) {
         a.xspeed = toward(a.x, h.x, DESCENT_XSPEED, a.xspeed);
         a.yspeed = toward(a.y, h.y, DESCENT_YSPEED, a.yspeed);
         if (abs(a.x - h.x) < GRAB_DISTANCE && abs(a.y - h.y) < GRAB_DISTANCE) {
-            play_sfx(SND_SCREAM, pan_from_screen_x(view_x(v, h.x)), 1200);
+            play_sfx(SND_SCREAM, pan_from_screen_x(to_screen(h.x, v.cam_x)), 1200);
             h.state = HUMAN_SEIZED;
             a.seized = a.track;
             a.state = ASCENDING;
@@ -286,7 +286,7 @@ void descending_step(int slot, const View &v) {
     if (a.altitude > 0) --a.altitude;
     a.timer = a.timer_reload;
     move_and_shadow(slot, v);
-    draw_frame(v.page, SPR_LANDER_DESCENT, view_x(v, a.x), view_y(v, a.y),
+    draw_frame(v.page, SPR_LANDER_DESCENT, to_screen(a.x, v.cam_x), to_screen(a.y, v.cam_y),
                (MAX_ALTITUDE - a.altitude) / 5);
     mutate_in_space(a);
 }
@@ -304,8 +304,8 @@ void ascending_step(int slot, const View &v) {
         forget_humanoid(a);
     }
     move_and_shadow(slot, v);
-    const int sx = view_x(v, a.x);
-    const int sy = view_y(v, a.y);
+    const int sx = to_screen(a.x, v.cam_x);
+    const int sy = to_screen(a.y, v.cam_y);
     if (a.seized == -1) {
         draw_frame(v.page, SPR_LANDER_DESCENT, sx, sy, (MAX_ALTITUDE - a.altitude) / 5);
     } else {
@@ -332,7 +332,7 @@ void abducting_step(int slot, const View &v) {
     steer_toward(a, w.x, w.y, PORTAL_TURN);
     a.xspeed = fixcos(a.angle);
     a.yspeed = fixsin(a.angle);
-    const int sx = view_x(v, a.x);
+    const int sx = to_screen(a.x, v.cam_x);
     if (boxes_overlap(w.x + to_fixed(PORTAL_BOX_INSET), w.y + to_fixed(PORTAL_BOX_INSET),
                       to_fixed(PORTAL_BOX_SIZE), to_fixed(PORTAL_BOX_SIZE), a.x + a.box_x,
                       a.y + a.box_y, a.box_w, a.box_h)) {
@@ -340,6 +340,8 @@ void abducting_step(int slot, const View &v) {
     }
     move_and_shadow(slot, v);
     BITMAP *carrier = sprite_table[SPR_LANDER_ABDUCTING].bitmap;
-    if (carrier != nullptr) draw_sprite(v.page, carrier, view_x(v, a.x), view_y(v, a.y));
+    if (carrier != nullptr) {
+        draw_sprite(v.page, carrier, to_screen(a.x, v.cam_x), to_screen(a.y, v.cam_y));
+    }
     mutate_in_space(a);
 }

@@ -87,8 +87,8 @@ bool touches_ship(const Shot &s) {
 // Draws a shot on screen: a plain sprite, or a trail and sprite for the
 // homing and splitting kinds.
 void draw_shot(BITMAP *page, const Shot &s, int cam_x, int cam_y) {
-    const int sx = (s.x >> 16) - cam_x;
-    const int sy = (s.y >> 16) - cam_y;
+    const int sx = to_screen(s.x, cam_x);
+    const int sy = to_screen(s.y, cam_y);
     if (!is_visible(VIS_SCREEN, sx, sy)) return;
     if (s.kind == ALIENSHOT_STRAIGHT) {
         draw_frame(page, SPR_ALIENSHOT, sx, sy, s.frame);
@@ -112,7 +112,7 @@ void update_alien_shots(BITMAP *page, int cam_x, int cam_y) {
         move_shot(i);
         if (ship.state != SHIP_FLYING) continue;
         if (touches_ship(s)) {
-            play_sfx(SND_EXPLODE, pan_from_screen_x((ship.x >> 16) - cam_x), 800);
+            play_sfx(SND_EXPLODE, pan_from_screen_x(to_screen(ship.x, cam_x)), 800);
             hit_ship();
             s.life = 0;
             return;

@@ -49,7 +49,7 @@ bool blastable(int state) {
 
 // Whether the alien's top-left pixel is on screen.
 bool on_screen(const Alien &a, int cam_x, int cam_y) {
-    return is_visible(VIS_SCREEN, (a.x >> 16) - cam_x, (a.y >> 16) - cam_y);
+    return is_visible(VIS_SCREEN, to_screen(a.x, cam_x), to_screen(a.y, cam_y));
 }
 
 // A lander caught by the blast while climbing with its humanoid or carrying
@@ -95,7 +95,7 @@ void detonate_blast(int cam_x, int cam_y) {
     for (int i = 0; i < MAX_ALIENS; ++i) {
         Alien &a = aliens[i];
         const bool visible = on_screen(a, cam_x, cam_y);
-        const int pan = pan_from_screen_x((a.x >> 16) - cam_x);
+        const int pan = pan_from_screen_x(to_screen(a.x, cam_x));
         if (blastable(a.state) && visible) {
             play_sfx(SND_ALIEN_EXPLODE, pan, a.state * 50 + 800);
             drop_seized(a, pan);
@@ -109,7 +109,7 @@ void detonate_blast(int cam_x, int cam_y) {
     if (pods > 1) {
         for (Alien &a : aliens) {
             if (a.state != POD || !on_screen(a, cam_x, cam_y)) continue;
-            play_sfx(SND_ALIEN_EXPLODE, pan_from_screen_x((a.x >> 16) - cam_x), POD_EXPLODE_FREQ);
+            play_sfx(SND_ALIEN_EXPLODE, pan_from_screen_x(to_screen(a.x, cam_x)), POD_EXPLODE_FREQ);
             explode(a, 1, -1, 1, -1);
             add_score(POD_POINTS);
         }

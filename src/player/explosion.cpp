@@ -61,8 +61,8 @@ void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
         const int g = spark_channel(mask);
         const int b = spark_channel(mask);
         const int colour = makecol(r, g, b);
-        const int sx = (p.x >> 16) - cam_x;
-        const int sy = (p.y >> 16) - cam_y;
+        const int sx = to_screen(p.x, cam_x);
+        const int sy = to_screen(p.y, cam_y);
         draw_dot(page, sx, sy, colour);
     }
 }

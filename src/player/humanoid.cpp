@@ -44,8 +44,8 @@ void walk(Alien &h) {
 
 // Draws a humanoid whose sprite may show on screen.
 void draw_humanoid(BITMAP *page, const Alien &h, int cam_x, int cam_y) {
-    const int sx = (h.x >> 16) - cam_x;
-    const int sy = (h.y >> 16) - cam_y;
+    const int sx = to_screen(h.x, cam_x);
+    const int sy = to_screen(h.y, cam_y);
     if (is_visible(VIS_SPRITE, sx, sy))
         draw_frame(page, SPR_HUMANOID, sx, sy, h.frame / ANIM_PER_SPRITE);
 }

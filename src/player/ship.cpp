@@ -137,8 +137,8 @@ void turn_ship(ActionBits actions) {
 
 // Shield, shadow, flame and ship at the ship's screen position. Called by fly_ship.
 void draw_ship(BITMAP *page, int cam_x, int cam_y) {
-    const int sx = (ship.x >> 16) - cam_x;
-    const int sy = (ship.y >> 16) - cam_y;
+    const int sx = to_screen(ship.x, cam_x);
+    const int sy = to_screen(ship.y, cam_y);
 
     if (shield_timer > 0) {
         shield_timer--;

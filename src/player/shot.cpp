@@ -97,11 +97,11 @@ void update_ship_shots(BITMAP *page, int cam_x, int cam_y, ActionBits actions) {
         }
 
         s.life = remaining;
-        const int ox = (s.x >> 16) - cam_x;
-        const int oy = (s.y >> 16) - cam_y;
+        const int ox = to_screen(s.x, cam_x);
+        const int oy = to_screen(s.y, cam_y);
         s.x += s.xspeed;
         s.y += s.yspeed;
-        draw_shot(page, (s.x >> 16) - cam_x, (s.y >> 16) - cam_y, ox, oy);
+        draw_shot(page, to_screen(s.x, cam_x), to_screen(s.y, cam_y), ox, oy);
     }
 }
 

@@ -21,9 +21,10 @@ enum VisKind : int {
     NUM_VIS_KINDS
 };
 
-// Screen column / row of a Fixed world position.
-inline int screen_x(Fixed x) { return (x >> 16) - camera_x; }
-inline int screen_y(Fixed y) { return (y >> 16) - camera_y; }
+// Screen column (or row) of a Fixed world x (or y), with the camera's left
+// column (or top row) at `camera`: the world pixel less the camera. Every
+// drawing, panning and on-screen test of a world position goes through here.
+inline int to_screen(Fixed world, int camera) { return (world >> 16) - camera; }
 
 // Whether the pixel (x, y) lies inside the closed rectangle of `kind`.
 bool is_visible(int kind, int x, int y);

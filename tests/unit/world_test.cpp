@@ -98,8 +98,8 @@ TEST(Camera, CentresTheShipAndStopsAtTheWorldEdges) {
     ship.x = to_fixed(1584);
     ship.y = to_fixed(1184);
     update_camera();
-    EXPECT_EQ(screen_x(ship.x), 304);
-    EXPECT_EQ(screen_y(ship.y), 224);
+    EXPECT_EQ(to_screen(ship.x, camera_x), 304);
+    EXPECT_EQ(to_screen(ship.y, camera_y), 224);
     ship = saved;
 }
 
