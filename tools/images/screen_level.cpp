@@ -13,7 +13,9 @@ namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
 constexpr int W = 320, H = 240;
-constexpr int BACK_W = 436, PERIOD = 120; // scrolled 0..116 by 4, wrapping at 120
+// The game shows the background from x 0, 4, ..., 116 and then 0 again: repeating every
+// 116 + 4 pixels makes that wrap look like any other step.
+constexpr int BACK_W = 436, PERIOD = 120;
 constexpr int HORIZON = 148;
 constexpr std::uint64_t SEED_LEVEL = 0x1E7E;
 
@@ -29,10 +31,10 @@ struct Line {
 };
 enum LineId { LINE_LEVEL, LINE_COMPLETE, LINE_CAPTION, LINE_PROMPT, NUM_LINES };
 constexpr std::array<Line, NUM_LINES> LINES = {{
-    {"LEVEL", 44, 22, {255, 250, 190}, {255, 150, 30}},         // LINE_LEVEL: headline
-    {"COMPLETE", 44, 68, {255, 250, 190}, {255, 150, 30}},      // LINE_COMPLETE: headline
-    {"SURVIVORS", 12, 128, {150, 230, 255}, {80, 170, 255}},    // LINE_CAPTION: over the figures
-    {"PRESS START", 12, 214, {220, 220, 240}, {150, 160, 200}}, // LINE_PROMPT: how to go on
+    {"LEVEL", 44, 22, {255, 250, 190}, {255, 150, 30}},            // LINE_LEVEL: headline
+    {"COMPLETE", 44, 68, {255, 250, 190}, {255, 150, 30}},         // LINE_COMPLETE: headline
+    {"HUMANOIDS SAVED", 12, 128, {150, 230, 255}, {80, 170, 255}}, // LINE_CAPTION: over the row
+    {"PRESS START", 12, 214, {220, 220, 240}, {150, 160, 200}},    // LINE_PROMPT: how to go on
 }};
 
 // Draws outlined lettering with a vertical fill gradient, centred on the screen; the
@@ -162,8 +164,14 @@ Canvas make_levelback(Context &) {
                 const float k = float(y - HORIZON) * 0.9f;
                 const bool diag = std::fmod(float(u) + k + 300.0f, 30.0f) < 1.0f ||
                                   std::fmod(float(u) - k + 300.0f, 30.0f) < 1.0f;
+                // Far lines crowd together: let them melt into the haze instead of
+                // banding into a solid strip.
+                const float near = std::min(1.0f, (z - 4.0f) / 14.0f);
                 if (across || diag)
-                    c = mix(c, Col{150, 60, 170}, 0.5f + 0.4f * std::min(1.0f, z / 60.0f));
+                    c = mix(c, Col{150, 60, 170},
+                            (0.5f + 0.4f * std::min(1.0f, z / 60.0f)) * (0.35f + 0.65f * near));
+                // A warm glow along the horizon.
+                c = mix(c, Col{210, 90, 190}, 0.55f * std::exp(-(z - 4.0f) / 5.0f));
             }
             img.at(x, y) = to_rgb(c);
         }

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "generators.h"
+#include "logo_face.h"
 #include "noise.h"
 #include "palette.h"
 #include "pixel_art.h"
@@ -20,7 +22,9 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr int W = 320, H = 240;
 constexpr int BAND_H = 45; // rows the game fills with the chrome strip
 constexpr int CHROME_W = 432;
-constexpr int CHROME_PERIOD = 120; // the game scrolls 0..112 by 8 and wraps
+// The game shows the strip from x 0, 8, ..., 112 and then 0 again: repeating every
+// 112 + 8 pixels makes that wrap look like any other step.
+constexpr int CHROME_PERIOD = 120;
 constexpr std::uint64_t SEED_TITLE = 0x717E;
 
 // The two panels where the game prints the best score and the start level.
@@ -35,7 +39,16 @@ constexpr std::array<Panel, NUM_PANELS> PANELS = {{
 }};
 
 constexpr const char *TITLE = "SKARVELIN";
-constexpr const char *TAGLINE = "DEFEND THE HUMANOIDS";
+constexpr const char *TAGLINE = "SAVE THE HUMANOIDS";
+constexpr int TAGLINE_PX = 10, TAGLINE_TOP = BAND_H + 3;
+
+// The logo's letters: 10 design units of 2.95 pixels make a 30-pixel capital whose top
+// sits at LOGO_TOP, so the whole name, rim and all, stays inside the chrome band.
+constexpr float LOGO_UNIT_PX = 2.95f;
+constexpr int LOGO_TOP = 6;
+constexpr float LOGO_CAP_PX = LOGO_UNIT_PX * LOGO_CAP_UNITS;
+constexpr int LOGO_SS = 4; // the logo is drawn this many times larger, then averaged
+constexpr LogoSetting LOGO_SET_HI = {LOGO_UNIT_PX * LOGO_SS, 2.0f, 0.18f};
 constexpr const char *HELP = "UP/DOWN: LEVEL   ENTER: START   ESC: SETTINGS   Q+W: QUIT";
 
 // Chrome colour stops: sky above the horizon, polished ground below it.
@@ -114,36 +127,143 @@ void paint_home_planet(Canvas &img, const Canvas &terrain, Vec2 c, float r) {
         }
 }
 
-// The cut-out title: letters are holes (KEY) showing the chrome, ringed by a dark
-// outline and a drop shadow over the band's dark backing. Used by make_titlescreen.
-void paint_title_band(Canvas &img, const Font &font) {
-    for (int y = 0; y < BAND_H; ++y)
-        for (int x = 0; x < W; ++x) {
-            Col c = mix(to_col(pal::TITLE_DARK), Col{22, 26, 64}, float(y) / BAND_H);
-            if (y % 3 == 0)
-                c = scale(c, 0.8f); // faint scan lines
-            img.at(x, y) = to_rgb(c);
-        }
-    for (int x = 0; x < W; ++x) {
-        img.at(x, BAND_H - 2) = {60, 90, 170};
-        img.at(x, BAND_H - 1) = {150, 200, 255};
-    }
+// Logo depth: the raised bevelled rim around each letter, the dark line around the
+// rim, the haze beyond it, and how far the shadow falls, in pixels.
+constexpr float RIM_PX = 2.8f, EDGE_PX = 1.3f, GLOW_PX = 6.0f;
+constexpr int SHADOW_DX = 2, SHADOW_DY = 3;
 
-    // Largest size that fits the band with room for the outline.
-    Lettering letters;
-    for (int px = 56; px >= 24; --px) {
-        letters = make_lettering(font, TITLE, px, 2.0f, 2.0f);
-        if (letters.outline.w <= W - 12 && letters.outline.h <= BAND_H - 6)
-            break;
+// The lit direction of the logo's bevel: from the upper left and in front.
+constexpr float LIGHT_X = -0.42f, LIGHT_Y = -0.74f, LIGHT_Z = 0.53f;
+
+// Rim colour from the top of the logo to its foot: hot rose over deep violet, so the
+// blue-and-bronze chrome inside the letters stands out against it.
+enum RimStop { RIM_TOP, RIM_MIDDLE, RIM_FOOT, NUM_RIM_STOPS };
+constexpr Stop RIM[NUM_RIM_STOPS] = {
+    {0.0f, {255, 120, 200}}, // RIM_TOP: rose
+    {0.55f, {200, 40, 150}}, // RIM_MIDDLE: magenta-red, well clear of the key colour
+    {1.0f, {80, 16, 110}},   // RIM_FOOT: violet
+};
+constexpr Col LOGO_EDGE{10, 4, 24};    // the dark line around the rim
+constexpr Col LOGO_LIP{255, 235, 250}; // glint where the rim meets the chrome
+constexpr Col LOGO_GLOW{120, 60, 220}; // faint haze around the logo in space
+
+// One sample of the logo's rim: colour from its height on the logo, its distance out
+// from the letter (t, 0..1) and the direction away from the letter (nx, ny). Used by
+// paint_logo.
+Col shade_rim(float v, float t, float nx, float ny) {
+    // The rim is rounded: flat where it leaves the letter, steep at its outer edge.
+    const float slope = std::sqrt(std::clamp(t, 0.0f, 1.0f)) * 0.92f;
+    const float nz = std::sqrt(1.0f - slope * slope);
+    const float lam = nx * slope * LIGHT_X + ny * slope * LIGHT_Y + nz * LIGHT_Z;
+    Col c = scale(gradient(RIM, v), 0.35f + 0.9f * std::max(0.0f, lam));
+    const float spec = std::pow(std::max(0.0f, lam), 12.0f);
+    return mix(c, Col{255, 255, 255}, std::min(1.0f, spec * 0.9f));
+}
+
+// The logo: the name in the game's own face, its letters cut clean through so the chrome
+// strip runs inside them, each ringed by a lit rim and a dark edge and lifted off the
+// stars by a drop shadow. Every cut-out pixel lies inside the chrome band. Used by
+// make_titlescreen.
+void paint_logo(Canvas &img) {
+    constexpr int SS = LOGO_SS;
+    constexpr int MARGIN = int(RIM_PX + EDGE_PX + GLOW_PX) + 2; // room for the haze to fade out
+    const Mask ink = pad(render_logo_word(TITLE, LOGO_SET_HI), MARGIN * SS);
+    const std::vector<float> dist = distance_to_ink(ink);
+    auto d = [&](int x, int y) { // distance in final pixels from a high-resolution sample
+        x = std::clamp(x, 0, ink.w - 1);
+        y = std::clamp(y, 0, ink.h - 1);
+        return dist[static_cast<std::size_t>(y) * ink.w + x] / SS;
+    };
+    const int w = ink.w / SS, h = ink.h / SS;
+    const int x0 = (W - w) / 2, y0 = LOGO_TOP - MARGIN;
+    const float reach = RIM_PX + EDGE_PX;
+
+    // Haze and shadow first, over the stars.
+    for (int y = 0; y < h + SHADOW_DY; ++y)
+        for (int x = 0; x < w + SHADOW_DX; ++x) {
+            float shadow = 0.0f, glow = 0.0f;
+            for (int j = 0; j < SS; ++j)
+                for (int i = 0; i < SS; ++i) {
+                    const int sx = (x - SHADOW_DX) * SS + i, sy = (y - SHADOW_DY) * SS + j;
+                    if (d(sx, sy) <= reach)
+                        shadow += 1.0f;
+                    const float g = d(x * SS + i, y * SS + j) - reach;
+                    glow += std::clamp(1.0f - g / GLOW_PX, 0.0f, 1.0f);
+                }
+            const int px = x0 + x, py = y0 + y;
+            if (!img.inside(px, py))
+                continue;
+            img.blend(px, py, to_rgb(LOGO_GLOW), 0.22f * glow / (SS * SS));
+            img.blend(px, py, {0, 0, 4}, 0.8f * shadow / (SS * SS));
+        }
+
+    // Then the letters themselves.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int px = x0 + x, py = y0 + y;
+            if (!img.inside(px, py))
+                continue;
+            int inside = 0, outside = 0;
+            Col sum{};
+            for (int j = 0; j < SS; ++j)
+                for (int i = 0; i < SS; ++i) {
+                    const int sx = x * SS + i, sy = y * SS + j;
+                    const float dd = d(sx, sy);
+                    Col c;
+                    if (dd <= 0.0f) {
+                        ++inside;
+                        c = LOGO_LIP;
+                    } else if (dd <= RIM_PX) {
+                        float nx = d(sx + 1, sy) - d(sx - 1, sy);
+                        float ny = d(sx, sy + 1) - d(sx, sy - 1);
+                        const float len = std::sqrt(nx * nx + ny * ny);
+                        if (len > 0.0f) {
+                            nx /= len;
+                            ny /= len;
+                        }
+                        const float v = (float(py) + 0.5f - float(LOGO_TOP)) / LOGO_CAP_PX;
+                        c = shade_rim(v, dd / RIM_PX, nx, ny);
+                    } else if (dd <= reach) {
+                        c = LOGO_EDGE;
+                    } else {
+                        ++outside;
+                        continue;
+                    }
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+            if (inside * 2 >= SS * SS) {
+                img.at(px, py) = KEY; // the chrome strip shows here
+                continue;
+            }
+            const int painted = SS * SS - outside;
+            if (painted == 0)
+                continue;
+            const Col c = scale(sum, 1.0f / float(painted));
+            img.blend(px, py, to_rgb(c), float(painted) / float(SS * SS));
+        }
+}
+
+// The tagline under the logo, letter-spaced in gold between two fine rules; used by
+// make_titlescreen.
+void paint_tagline(Canvas &img, const Font &font) {
+    const Mask m = trim(font.render(TAGLINE, TAGLINE_PX, 1.0f));
+    const int x = (W - m.w) / 2, y = TAGLINE_TOP;
+    draw_mask(img, m, x + 1, y + 1, {20, 6, 30});
+    draw_mask(img, m, x, y, pal::GOLD);
+    const int mid = y + m.h / 2;
+    for (int side = 0; side < 2; ++side) {
+        const int from = side == 0 ? x - 9 : x + m.w + 9;
+        for (int k = 0; k < 40; ++k) {
+            const int px = side == 0 ? from - k : from + k;
+            const float fade = 1.0f - float(k) / 40.0f;
+            img.blend(px, mid, pal::GOLD, 0.9f * fade);
+            img.blend(px, mid + 1, {20, 6, 30}, 0.6f * fade);
+        }
+        // A small diamond where each rule starts.
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -(2 - std::abs(j)); i <= 2 - std::abs(j); ++i)
+                img.at(from + i + (side == 0 ? 2 : -2), mid + j) = pal::HOT_YELLOW;
     }
-    const int lx = (W - letters.outline.w) / 2, ly = (BAND_H - 2 - letters.outline.h) / 2;
-    draw_mask(img, letters.outline, lx + 2, ly + 2, {0, 0, 6}); // shadow
-    draw_mask(img, letters.outline, lx, ly, {6, 6, 12});        // outline
-    draw_mask(img, letters.fill, lx, ly, {200, 220, 255});      // thin light inner edge
-    for (int y = 0; y < letters.fill.h; ++y)
-        for (int x = 0; x < letters.fill.w; ++x)
-            if (letters.fill.at(x, y) >= 0.5f)
-                img.set(lx + x, ly + y, KEY);
 }
 
 // Darkens a rectangle of the scene (behind text) by factor k; used by the panels and help line.
@@ -194,11 +314,14 @@ Canvas make_chrome(Context &) {
     for (int y = 0; y < BAND_H; ++y)
         for (int x = 0; x < CHROME_W; ++x) {
             const float phase = 2.0f * PI * float(x % CHROME_PERIOD) / CHROME_PERIOD;
-            const float horizon =
-                22.0f + 1.5f * std::sin(phase) + 0.8f * std::sin(3.0f * phase + 1.0f);
-            const float fy = float(y) + 0.5f;
-            Col c = fy < horizon ? gradient(SKY, fy / horizon)
-                                 : gradient(GROUND, (fy - horizon) / (BAND_H - horizon));
+            // The horizon runs just above the middle of the letters, and the sky and
+            // ground gradients span exactly the rows the letters show.
+            const float horizon = float(LOGO_TOP) + 0.48f * LOGO_CAP_PX + 1.2f * std::sin(phase) +
+                                  0.6f * std::sin(3.0f * phase + 1.0f);
+            const float foot = float(LOGO_TOP) + LOGO_CAP_PX;
+            const float fy = float(y) + 0.5f, top = float(LOGO_TOP);
+            Col c = fy < horizon ? gradient(SKY, (fy - top) / (horizon - top))
+                                 : gradient(GROUND, (fy - horizon) / (foot - horizon));
             if (std::fabs(fy - horizon) < 0.8f)
                 c = {255, 255, 255};
             // Two glints per period running diagonally.
@@ -251,10 +374,9 @@ Canvas make_titlescreen(Context &ctx) {
                       1.0f - float(t) / 9.0f);
     }
 
+    paint_logo(img);
     dither_565(img);
-    paint_title_band(img, font);
-    const int tag_w = text_width(font, TAGLINE, 10);
-    draw_text(img, font, TAGLINE, 10, (W - tag_w) / 2, BAND_H + 5, {255, 200, 90}, true);
+    paint_tagline(img, font);
     for (const Panel &p : PANELS)
         paint_panel(img, font, p);
 
