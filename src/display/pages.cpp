@@ -2,13 +2,11 @@
 #include "display/pages.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
 
 #include "display/assets.h"
-#include "shell/game.h"
+#include "platform/pacing.h"
 
 int page_mode = 2;
 BITMAP *pages[MAX_PAGES] = {nullptr, nullptr, nullptr};
@@ -20,40 +18,15 @@ unsigned long flips_done = 0;
 
 namespace {
 
-constexpr int PACE_HZ = 60;  // the handheld's refresh rate
+bool headless = false;                     // no screen: flips show nothing
+bool frame_tick_used = false;              // modes 1 and 3 wait for the 60 Hz tick
+int shown_page_index = 0;                  // the page the last flip put on display
+std::atomic<bool> close_requested{false};  // the window's close button was pressed
+void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
 
-bool headless = false;             // no screen: flips show nothing
-std::atomic<bool> close_requested{false};
-
-// Pacing: the timer thread counts ticks, flip_page sleeps until the next one.
-bool pacing_on = false;
-std::mutex pace_mutex;
-std::condition_variable pace_cv;
-unsigned pace_ticks = 0;      // guarded by pace_mutex
-unsigned pace_seen = 0;       // last tick a flip went out on (game thread only)
-
-// Timer callback, 60 times a second: wakes a waiting flip.
-void pace_tick() {
-    {
-        std::lock_guard<std::mutex> lock(pace_mutex);
-        ++pace_ticks;
-    }
-    pace_cv.notify_one();
-}
-END_OF_FUNCTION(pace_tick)
-
-// Window close button: the next flip ends the program cleanly.
+// Window close button (the library's thread): the next check acts on it.
 void on_close_button() { close_requested = true; }
 END_OF_FUNCTION(on_close_button)
-
-// Sleeps until the pacing timer has ticked since the last flip; a frame that
-// already took longer than a tick goes out at once.
-void wait_for_pace() {
-    if (!pacing_on) return;
-    std::unique_lock<std::mutex> lock(pace_mutex);
-    pace_cv.wait(lock, [] { return pace_ticks != pace_seen; });
-    pace_seen = pace_ticks;
-}
 
 // Mode 3 only: makes sure the driver can triple-buffer; 0 when it cannot.
 int check_triple_buffer() {
@@ -85,8 +58,9 @@ int make_pages(bool system_page) {
         if (pages[0]) show_video_bitmap(pages[0]);
         break;
     case 3:
-        if (!check_triple_buffer()) return 0;
+        // The mode's line comes first, so a failing start still names the mode.
         fprintf(stderr, "TRIPLE BUFFERING\n");
+        if (!check_triple_buffer()) return 0;
         for (int i = 0; i < 3; i++) pages[i] = create_video_bitmap(SCREEN_W_PX, SCREEN_H_PX);
         break;
     default:
@@ -119,9 +93,7 @@ int setup_pages() {
         fprintf(stderr, "Unable to create %d video memory pages\n", page_mode);
         return 0;
     }
-    back_bitmap = load_video_bitmap("data/back.png");
-    space1_bitmap = load_video_bitmap("data/space1.png");
-    space2_bitmap = load_video_bitmap("data/space2.png");
+    load_backgrounds();
     LOCK_FUNCTION(on_close_button);
     set_close_button_callback(on_close_button);
     return 1;
@@ -132,12 +104,19 @@ int next_page_index(int mode, int index) {
     return 0;
 }
 
+void load_backgrounds() {
+    back_bitmap = load_video_bitmap("data/back.png");
+    space1_bitmap = load_video_bitmap("data/space1.png");
+    space2_bitmap = load_video_bitmap("data/space2.png");
+}
+
 void flip_page() {
-    if (close_requested) quit_game(0);
+    check_close_request();
     ++flips_done;
+    shown_page_index = draw_page_index;
     switch (page_mode) {
     case 1:
-        wait_for_pace();
+        if (frame_tick_used) wait_for_frame_tick();
         if (!headless) blit(pages[0], screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
         break;
     case 2:
@@ -146,7 +125,7 @@ void flip_page() {
         draw_page_index = next_page_index(page_mode, draw_page_index);
         break;
     case 3:
-        wait_for_pace();
+        if (frame_tick_used) wait_for_frame_tick();
         while (poll_scroll()) rest(1);
         request_video_bitmap(draw_page());
         draw_page_index = next_page_index(page_mode, draw_page_index);
@@ -156,15 +135,33 @@ void flip_page() {
     }
 }
 
+BITMAP *shown_page() { return pages[shown_page_index] ? pages[shown_page_index] : draw_page(); }
+
+void wait_for_retrace() {
+    // A paced flip already waits for the 60 Hz tick; a second wait per pass
+    // would halve the rate.
+    if (frame_tick_used || headless) return;
+    vsync();
+}
+
+void set_close_handler(void (*handler)()) { close_handler = handler; }
+
+void check_close_request() {
+    if (close_requested && close_handler) close_handler();
+}
+
+void request_close() { close_requested = true; }
+
 void start_frame_pacing() {
     if (headless || page_mode == 2) return;  // mode 2 waits for the retrace itself
-    LOCK_FUNCTION(pace_tick);
-    if (install_int_ex(pace_tick, BPS_TO_TIMER(PACE_HZ)) == 0) pacing_on = true;
+    start_frame_tick();
+    frame_tick_used = true;
 }
 
 void setup_headless_page() {
     headless = true;
     page_mode = 1;
     draw_page_index = 0;
+    shown_page_index = 0;
     if (!pages[0]) pages[0] = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
 }

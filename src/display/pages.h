@@ -27,9 +27,32 @@ inline BITMAP *draw_page() { return pages[draw_page_index]; }
 // 0 after a message on standard error. Called once by startup.
 int setup_pages();
 
-// Shows the draw page and selects the page for the next frame. Called after
-// every frame of every loop and transition.
+// Loads the world background and the two star layers. Called by setup_pages
+// and the headless runner.
+void load_backgrounds();
+
+// Shows the draw page and selects the page for the next frame; first acts on
+// a pending close request. Called after every frame of every loop and transition.
 void flip_page();
+
+// The page the last flip put on display (with one page, the page itself).
+// Used by the title screen's exit.
+BITMAP *shown_page();
+
+// Waits for the display's retrace, except where flip_page already paces the
+// frames (a window), so the two waits never stack. Called by the title loop.
+void wait_for_retrace();
+
+// Installs what a press of the window's close button does; it runs on the
+// game thread at the next flip or check. Called by startup (the shell's quit).
+void set_close_handler(void (*handler)());
+
+// Runs the close handler if the close button was pressed. Called by flip_page
+// and by loops that wait for input without flipping.
+void check_close_request();
+
+// Marks the close button pressed, as the window does. Used by tests.
+void request_close();
 
 // The draw page index after a flip in `mode` (cycles 0,1 in mode 2 and
 // 0,1,2 in mode 3; stays 0 in mode 1). Used by flip_page.

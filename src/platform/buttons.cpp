@@ -8,8 +8,13 @@
 
 namespace {
 
+constexpr int MAX_SCRIPT = 256;  // reads a test may script ahead
+
 bool scripted = false;      // scripted_mask replaces the real buttons
 uint32_t scripted_mask = 0; // Button bits held while scripted
+uint32_t script[MAX_SCRIPT];  // one mask per read, the last one held on
+int script_len = 0;           // masks in script; 0 = scripted_mask alone
+int script_pos = 0;           // next mask of script to hand out
 
 constexpr int NOT_A_STICK = -1;  // the button is not on the d-pad
 constexpr int NOT_A_BUTTON = -1; // the button is not a numbered joystick button
@@ -66,7 +71,10 @@ bool keyboard_holds(const ButtonSource &src) {
 
 // Polls both sources and returns one bit per held Button. Called by the input layer.
 uint32_t read_physical_buttons() {
-    if (scripted) return scripted_mask;
+    if (scripted) {
+        if (script_pos < script_len) scripted_mask = script[script_pos++];
+        return scripted_mask;
+    }
     if (num_joysticks > 0) poll_joystick();
     if (keyboard_needs_poll()) poll_keyboard();
     uint32_t held = 0;
@@ -80,10 +88,26 @@ uint32_t read_physical_buttons() {
 void set_scripted_buttons(uint32_t mask) {
     scripted = true;
     scripted_mask = mask;
+    script_len = 0;
+    script_pos = 0;
 }
+
+// Scripts one mask per read; after the last, it stays held. Called by tests
+// of screens that read the buttons several times per step.
+void set_button_script(const uint32_t *masks, int count) {
+    set_scripted_buttons(0);
+    if (count > MAX_SCRIPT) count = MAX_SCRIPT;
+    for (int i = 0; i < count; i++) script[i] = masks[i];
+    script_len = count < 0 ? 0 : count;
+}
+
+// Reads of the script not yet handed out. Used by tests.
+int button_script_left() { return script_len - script_pos; }
 
 // Returns to the real buttons. Called by tests.
 void clear_scripted_buttons() {
     scripted = false;
     scripted_mask = 0;
+    script_len = 0;
+    script_pos = 0;
 }

@@ -13,5 +13,12 @@ uint32_t read_physical_buttons();
 // Used by tests and the headless runner.
 void set_scripted_buttons(uint32_t mask);
 
+// Scripts one mask per read (up to 256); the last one stays held. Used by
+// tests of screens that read the buttons several times.
+void set_button_script(const uint32_t *masks, int count);
+
+// Reads of the script not yet handed out. Used by tests.
+int button_script_left();
+
 // Returns to the real buttons.
 void clear_scripted_buttons();

@@ -24,8 +24,8 @@ int smart_bombs = 0;
 int score = 0;
 int best_score = 0;
 int best_level = 0;
-int next_ship_score = 5000;
-int next_smart_score = 2500;
+int next_ship_score = FIRST_SHIP_SCORE;
+int next_smart_score = FIRST_SMART_SCORE;
 int restock_humanoids = 1;
 int aliens_enabled = 1;
 int survival_wave = 0;
@@ -86,7 +86,7 @@ void flash_half(const char *text, int rect_colour, int text_colour) {
     rect(page, 0, 1, 319, 239, rect_colour);
     textout_centre_ex(page, large_font, text, 160, 112, text_colour, makecol(0, 0, 0));
     flip_page();
-    pace_sleep_us(FLASH_HALF_US);
+    screen_sleep_us(FLASH_HALF_US);
 }
 
 } // namespace
@@ -96,6 +96,26 @@ void flash_message(const char *text, int flashes, int rect1, int text1, int rect
         flash_half(text, rect1, text1);
         flash_half(text, rect2, text2);
     }
+}
+
+void reset_game_counters() {
+    current_level = -1;
+    lives = 0;
+    smart_bombs = 0;
+    score = 0;
+    next_ship_score = FIRST_SHIP_SCORE;
+    next_smart_score = FIRST_SMART_SCORE;
+    restock_humanoids = 1;
+    survival_wave = 0;
+    in_space = 0;
+    level_complete = 0;
+    live_humanoids = 0;
+    live_aliens = 0;
+    waves_done = 0;
+    last_actions = 0;
+    boss_created = 0;
+    survival_start_score = 0;
+    last_reported_humanoids = 0;
 }
 
 void start_game() {

@@ -36,8 +36,23 @@ enum FrameResult { FRAME_CONTINUE, FRAME_LEVEL_COMPLETE, FRAME_SHIP_DESTROYED };
 // start-up order; exits with status 1 on failure. Called by main.
 void startup(int argc, char **argv);
 
+constexpr int LARGE_FONT_PX = 13;  // every text on screen
+constexpr int SMALL_FONT_PX = 10;  // the second face
+
+// One face of data/arial.ttf at a pixel size as a library FONT; ends the
+// program with "Could not load data/arial.ttf" when it cannot. Called by
+// startup and the headless runner.
+FONT *load_game_font(int pixels);
+
 // Runs games until the player quits; never returns. Called by main after startup.
 [[noreturn]] void run_game_loop();
+
+constexpr int FIRST_SHIP_SCORE = 5000;   // the first extra ship's threshold
+constexpr int FIRST_SMART_SCORE = 2500;  // the first extra smart bomb's threshold
+
+// Puts the game-wide counters back to their program-start values (aliens_enabled
+// stays as the options set it). Called by the headless runner between runs.
+void reset_game_counters();
 
 // Prepares one game: lives, bombs, best score and level. Called by the game loop.
 void start_game();
@@ -59,6 +74,11 @@ void advance_level();
 
 // How the level loop goes on after its frame loop ended.
 enum LevelOutcome { NEXT_LEVEL_START, GAME_OVER };
+
+// What follows the frame loop: the level-complete sequence (bonus screen,
+// next level) or the end of a life. Called by the level loop and the
+// headless runner.
+LevelOutcome end_level(FrameResult result);
 
 // The frame loop ended with the ship destroyed: survival-wave end, the
 // cleared-boss-level path or a plain lost life. Called by the level loop.

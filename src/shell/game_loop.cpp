@@ -8,6 +8,8 @@
 #include "player/ship.h"
 #include "shell/game.h"
 #include "shell/settings.h"
+#include "ui/level_complete.h"
+#include "ui/title.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ FrameResult run_frames() {
     }
 }
 
-// A cleared level: the next one starts from its banner.
+// A cleared level: the bonus screen, then the next one starts from its banner.
 void complete_level() {
+    level_complete_screen();
     advance_level();
     waves_done = 0;
     level_complete = 0;
@@ -40,15 +43,19 @@ LevelOutcome lose_life() {
 void run_level_loop() {
     for (;;) {
         start_level();
-        if (run_frames() == FRAME_LEVEL_COMPLETE) {
-            complete_level();
-            continue;
-        }
-        if (end_of_life() == GAME_OVER) return;
+        if (end_level(run_frames()) == GAME_OVER) return;
     }
 }
 
 } // namespace
+
+LevelOutcome end_level(FrameResult result) {
+    if (result == FRAME_LEVEL_COMPLETE) {
+        complete_level();
+        return NEXT_LEVEL_START;
+    }
+    return end_of_life();
+}
 
 LevelOutcome end_of_life() {
     if (survival_wave) {
@@ -61,6 +68,9 @@ LevelOutcome end_of_life() {
                       makecol(0, 255, 255));
         ship.state = SHIP_SETUP;
         lives += 1;
+        // The wave's own count must not carry into the next level, whose
+        // completion check waits for exactly its own number of waves.
+        waves_done = 0;
         printf("numlives=%d\n", lives);
         return NEXT_LEVEL_START;
     }
@@ -98,12 +108,13 @@ void game_over() {
 void run_game_loop() {
     for (;;) {
         start_game();
+        if (title_screen() == TITLE_QUIT) quit_game(0);
         run_level_loop();
         game_over();
     }
 }
 
 void quit_game(int status) {
-    allegro_exit();
+    allegro_exit();  // writes the settings back
     exit(status);
 }

@@ -2,7 +2,6 @@
 #include "shell/headless.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
 #include <loadpng.h>
@@ -12,33 +11,23 @@
 #include "display/pages.h"
 #include "platform/buttons.h"
 #include "platform/pacing.h"
-#include "platform/ttf_font.h"
 #include "ui/hud.h"
+#include "ui/input.h"
 
 namespace {
 
 bool library_up = false;
 bool assets_loaded = false;
 
-// The game font at a size, or null when data/arial.ttf is missing.
-FONT *headless_font(int pixels) {
-    TtfFace *face = ttf_load_face("data/arial.ttf", 0);
-    TtfRenderer *r = face ? ttf_create_renderer(face) : nullptr;
-    if (!r) return nullptr;
-    ttf_set_size_pixels(r, pixels, pixels);
-    return ttf_create_allegro_font(r);
-}
-
-// Sprites, sounds, backgrounds and fonts from data/.
+// Sprites, sounds, backgrounds and fonts from data/, through the loaders the
+// game's start-up uses.
 void load_headless_assets() {
     register_png_file_type();
     load_sprites(sprite_table, NUM_SPRITES);
     load_sounds(sound_table, NUM_SOUNDS);
-    back_bitmap = load_video_bitmap("data/back.png");
-    space1_bitmap = load_video_bitmap("data/space1.png");
-    space2_bitmap = load_video_bitmap("data/space2.png");
-    large_font = headless_font(13);
-    small_font = headless_font(10);
+    load_backgrounds();
+    large_font = load_game_font(LARGE_FONT_PX);
+    small_font = load_game_font(SMALL_FONT_PX);
     assets_loaded = true;
 }
 
@@ -55,7 +44,7 @@ bool headless_init(bool load_assets) {
         _rgb_b_shift_16 = 0;
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
         set_config_data("", 0);  // settings live in memory only: nothing is written
-        set_sleeps_enabled(false);
+        set_screen_sleeps(false);
         set_trans_blender(0, 0, 0, 128);  // as a level start leaves it
         setup_headless_page();
         create_score_panel();
@@ -67,19 +56,10 @@ bool headless_init(bool load_assets) {
 }
 
 void headless_start_game(int level) {
+    const int aliens = aliens_enabled;
+    reset_game_counters();
+    aliens_enabled = aliens;
     current_level = level;
-    lives = 0;
-    smart_bombs = 0;
-    score = 0;
-    next_ship_score = 5000;
-    next_smart_score = 2500;
-    restock_humanoids = 1;
-    survival_wave = 0;
-    in_space = 0;
-    level_complete = 0;
-    live_aliens = 0;
-    waves_done = 0;
-    last_actions = 0;
     start_game();
     start_level();
 }
@@ -89,4 +69,12 @@ FrameResult headless_frame(uint32_t buttons) {
     FrameResult r = play_frame();
     flip_page();
     return r;
+}
+
+LevelOutcome headless_end_level(FrameResult result) {
+    // The bonus screen waits for a physical START; it gets one at once.
+    set_scripted_buttons(uint32_t{1} << button_index(Button::START));
+    const LevelOutcome outcome = end_level(result);
+    set_scripted_buttons(0);
+    return outcome;
 }

@@ -20,3 +20,8 @@ void headless_start_game(int level);
 // Runs one frame of play with the physical buttons in `buttons` (bit b =
 // Button b held) and returns how it ended.
 FrameResult headless_frame(uint32_t buttons);
+
+// What the level loop does after its frames ended with `result`: the bonus
+// screen (left at once) and the next level, or the end of a life. The caller
+// starts the next level with start_level() unless the game is over.
+LevelOutcome headless_end_level(FrameResult result);

@@ -15,14 +15,14 @@
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
+#include "player/ship.h"
 #include "ui/hud.h"
 #include "ui/input.h"
+#include "ui/pause_menu.h"
 
 namespace {
 
 constexpr const char *FONT_FILE = "data/arial.ttf";
-constexpr int LARGE_FONT_PX = 13;
-constexpr int SMALL_FONT_PX = 10;
 constexpr int HANDHELD_VIRTUAL_W = 1600;  // the handheld's virtual screen holds pages and sprites
 constexpr int HANDHELD_VIRTUAL_H = 1638;
 
@@ -46,7 +46,9 @@ void open_screen() {
 
 // One face of the game font at a pixel size as a library FONT; exits when the
 // face cannot be loaded.
-FONT *load_font(int pixels) {
+} // namespace
+
+FONT *load_game_font(int pixels) {
     TtfFace *face = ttf_load_face(FONT_FILE, 0);
     if (!face) {
         printf("Could not load %s\n", FONT_FILE);
@@ -62,6 +64,11 @@ FONT *load_font(int pixels) {
     return f;
 }
 
+namespace {
+
+// The window's close button: the program ends as quitting from the title does.
+void quit_on_close() { quit_game(0); }
+
 // Draws the start-up grid on a page and shows it.
 void show_grid() {
     draw_grid(draw_page(), makecol(255, 255, 255), 16);
@@ -71,10 +78,17 @@ void show_grid() {
 } // namespace
 
 void startup(int argc, char **argv) {
+    // Whole lines reach a log file or pipe at once, so a killed game keeps its
+    // diagnostics and their order with standard error (unbuffered).
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     page_mode = 2;
     parse_options(argc, argv);
     set_config_file(SETTINGS_FILE);  // before the library starts, or nothing is read
-    allegro_init();
+    if (allegro_init() != 0) {
+        // Without a display the library cannot start, and nothing after it can.
+        fprintf(stderr, "Error initialising the library: %s\n", allegro_error);
+        exit(1);
+    }
     install_keyboard();
     register_png_file_type();
     jpgalleg_init();
@@ -89,6 +103,8 @@ void startup(int argc, char **argv) {
         fprintf(stderr, "MEMORY FAILURE\n");
         exit(1);
     }
+    set_close_handler(quit_on_close);
+    pause_menu_hook = pause_menu;
     start_frame_pacing();
     show_grid();
     show_grid();
@@ -98,9 +114,9 @@ void startup(int argc, char **argv) {
     show_progress(makecol(0, 255, 255));
     load_user_settings();
     show_progress(makecol(255, 255, 0));
-    large_font = load_font(LARGE_FONT_PX);
+    large_font = load_game_font(LARGE_FONT_PX);
     show_progress(makecol(255, 0, 255));
-    small_font = load_font(SMALL_FONT_PX);
+    small_font = load_game_font(SMALL_FONT_PX);
     show_progress(makecol(0, 0, 255));
     load_sounds(sound_table, NUM_SOUNDS);
     show_progress(makecol(255, 0, 0));

@@ -5,7 +5,10 @@
 
 #include <allegro.h>
 
+#include "alien/alien.h"
 #include "alien/level_table.h"
+#include "platform/buttons.h"
+#include "ui/input.h"
 #include "player/ship.h"
 #include "shell/game.h"
 #include "shell/headless.h"
@@ -24,7 +27,10 @@ struct EndOfLifeFixture : testing::Test {
         waves_done = 0;
         restock_humanoids = 1;
         ship.state = SHIP_DESTROYED;
+        // The bonus screen of a cleared level waits for START: it is held.
+        set_scripted_buttons(uint32_t{1} << button_index(Button::START));
     }
+    void TearDown() override { set_scripted_buttons(0); }
     std::string run(LevelOutcome expected) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(end_of_life(), expected);
@@ -51,8 +57,10 @@ TEST_F(EndOfLifeFixture, SurvivalWaveGivesALifeAndTheNextLevel) {
     survival_wave = 1;
     survival_start_score = 100;
     score = 340;
+    waves_done = 75;  // a survival wave starts waves for as long as it lasts
     EXPECT_EQ(run(NEXT_LEVEL_START), "numlives=4\n");
     EXPECT_EQ(current_level, 5);
+    EXPECT_EQ(waves_done, 0) << "the next level must count its own waves from 0";
     EXPECT_EQ(lives, 4);
     EXPECT_EQ(restock_humanoids, 1) << "a survival wave leaves the restock flag alone";
 }
@@ -104,6 +112,28 @@ TEST(HeadlessFrames, NoAliensMeansTheLevelNeverEnds) {
     EXPECT_EQ(live_aliens, 0);
     EXPECT_EQ(level_complete, 0);
     aliens_enabled = 1;
+}
+
+// A survival wave survived, then the next level is played to its end: every
+// alien that appears is removed at once, so only the wave count decides.
+TEST(HeadlessFrames, LevelAfterASurvivalWaveCanBeCompleted) {
+    testing::internal::CaptureStdout();
+    headless_start_game(4);
+    ASSERT_EQ(survival_wave, 1);
+    for (int i = 0; i < 50; i++) headless_frame(0);  // the wave starts waves of its own
+    ship.state = SHIP_DESTROYED;
+    ASSERT_EQ(headless_end_level(FRAME_SHIP_DESTROYED), NEXT_LEVEL_START);
+    start_level();
+    ASSERT_EQ(current_level, 5);
+    FrameResult r = FRAME_CONTINUE;
+    for (int i = 0; i < 5000 && r != FRAME_LEVEL_COMPLETE; i++) {
+        for (Alien &a : aliens) a.state = INACTIVE;
+        ship.state = SHIP_FLYING;
+        r = headless_frame(0);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, FRAME_LEVEL_COMPLETE) << "waves_done " << waves_done << " of "
+                                       << level_table[5].extra_waves;
 }
 
 } // namespace

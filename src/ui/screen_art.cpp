@@ -1,0 +1,34 @@
+// The pictures of the screens outside play, loaded the first time the title
+// screen runs and kept for the whole run.
+#include "ui/screen_art.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <loadpng.h>
+
+BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
+
+namespace {
+
+// Indexed by ScreenImageId.
+constexpr const char *IMAGE_FILES[] = {
+    "data/titlescreen.png",  // IMG_TITLE
+    "data/chrome.png",       // IMG_CHROME
+    "data/levelscreen.png",  // IMG_LEVEL_DONE
+    "data/levelback.png",    // IMG_LEVEL_BACKDROP
+};
+static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == NUM_SCREEN_IMAGES);
+
+} // namespace
+
+void load_screen_images() {
+    for (int i = 0; i < NUM_SCREEN_IMAGES; i++) {
+        if (screen_images[i]) continue;
+        screen_images[i] = load_png(IMAGE_FILES[i], nullptr);
+        if (!screen_images[i]) {
+            fprintf(stderr, "Error loading %s\n", IMAGE_FILES[i]);
+            exit(1);
+        }
+    }
+}

@@ -1,0 +1,20 @@
+// The pictures of the screens outside play: title, chrome strip and the
+// level-complete picture with its scrolling background.
+#pragma once
+
+#include <allegro.h>
+
+enum ScreenImageId {
+    IMG_TITLE,          // the title picture, mask colour see-through
+    IMG_CHROME,         // the strip that scrolls through the title's logo
+    IMG_LEVEL_DONE,     // the level-complete picture, mask colour see-through
+    IMG_LEVEL_BACKDROP, // the background that scrolls behind it
+    NUM_SCREEN_IMAGES
+};
+
+extern BITMAP *screen_images[NUM_SCREEN_IMAGES];  // loaded once, kept for the run
+
+// Loads every screen picture not loaded yet. A picture that cannot be loaded
+// ends the program with "Error loading <file>" and status 1: the screens draw
+// them without looking. Called on entry to the title screen.
+void load_screen_images();

@@ -1,0 +1,33 @@
+// The title screen: the start level, the pause menu, play or quit.
+#pragma once
+
+#include <allegro.h>
+
+enum TitleResult {
+    TITLE_RUNNING = 0,  // the loop goes on
+    TITLE_PLAY = 2,     // start a game at current_level
+    TITLE_QUIT = 3,     // leave the program
+};
+
+constexpr int TITLE_COOLDOWN_PASSES = 5;  // passes between two level changes
+
+// State of one visit to the title loop.
+struct TitleVisit {
+    int result;            // TITLE_RUNNING until START or quit
+    int scroll;            // source x of the chrome strip, 0..112
+    int cooldown;          // passes until input is taken again
+    BITMAP *score_panel;   // best score, drawn each pass
+    BITMAP *level_panel;   // start level, redrawn after input
+};
+
+// Shows the title until the player starts a game or quits; returns
+// TITLE_PLAY or TITLE_QUIT. Called by the game loop before every game.
+int title_screen();
+
+// One pass of the title loop (no retrace wait): chrome, picture, panels,
+// input, flip. Called by title_screen and by tests.
+void title_pass(TitleVisit &visit);
+
+// Draws "%02d" of current_level + 1 into the level panel. Called on entry and
+// after every pass's input.
+void render_level_panel(BITMAP *panel);
