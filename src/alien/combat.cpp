@@ -60,7 +60,6 @@ static_assert(sizeof(AWARD_POINTS) / sizeof(AWARD_POINTS[0]) == NUM_AWARDS);
 
 constexpr int DEBRIS_LAST_PHASE = 20;   // debris spreads for phases 0..20
 constexpr Fixed SHOT_BOX = to_fixed(3); // a ship's shot is a 3 x 3 box
-constexpr int SHIP_BOX_X = 7, SHIP_BOX_Y = 7, SHIP_BOX_W = 9, SHIP_BOX_H = 7;
 constexpr int CARRIED_X = 5, CARRIED_Y = 9, CARRIED_W = 5, CARRIED_H = 10;
 constexpr int BOSS_BOOST_ODDS = 30;     // the boss opens the gate when rand() % 30 < level + 3
 constexpr int POD_HOMING_ODDS = 19;     // a pod fires a homing shot when rand() % 19 < 2 x level
@@ -226,9 +225,7 @@ bool test_ship_shots(int slot, const View &v) {
 void test_ship_collision(int slot, const View &v) {
     Alien &a = aliens[slot];
     clear_bad_humanoid_index(a.seized, "landers", __LINE__);
-    if (!boxes_overlap(a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h,
-                       ship.x + to_fixed(SHIP_BOX_X), ship.y + to_fixed(SHIP_BOX_Y),
-                       to_fixed(SHIP_BOX_W), to_fixed(SHIP_BOX_H)) ||
+    if (!box_touches_ship(a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h) ||
         ship.state != SHIP_FLYING) {
         return;
     }

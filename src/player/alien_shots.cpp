@@ -21,7 +21,6 @@ constexpr Fixed FRAGMENT_JITTER = 0x20000; // each fragment's speed changes by -
 constexpr int SHOT_FRAMES = 10;            // animation frames of a shot
 constexpr int TRAIL_FRAME_OFFSET = 4;      // homing and splitting shots use frames 4..13
 constexpr int SHOT_BOX_OFFSET = 2, SHOT_BOX_SIZE = 3;
-constexpr int SHIP_BOX_X = 7, SHIP_BOX_Y = 7, SHIP_BOX_W = 9, SHIP_BOX_H = 7;
 
 // Turns a homing shot toward the ship's corner and flies it at 4 pixels.
 void steer_homing(Shot &s) {
@@ -78,10 +77,8 @@ void move_shot(int slot) {
 
 // Whether the shot's 3 x 3 box touches the ship's hit box.
 bool touches_ship(const Shot &s) {
-    return boxes_overlap(s.x + to_fixed(SHOT_BOX_OFFSET), s.y + to_fixed(SHOT_BOX_OFFSET),
-                         to_fixed(SHOT_BOX_SIZE), to_fixed(SHOT_BOX_SIZE),
-                         ship.x + to_fixed(SHIP_BOX_X), ship.y + to_fixed(SHIP_BOX_Y),
-                         to_fixed(SHIP_BOX_W), to_fixed(SHIP_BOX_H));
+    return box_touches_ship(s.x + to_fixed(SHOT_BOX_OFFSET), s.y + to_fixed(SHOT_BOX_OFFSET),
+                            to_fixed(SHOT_BOX_SIZE), to_fixed(SHOT_BOX_SIZE));
 }
 
 // Draws a shot on screen: a plain sprite, or a trail and sprite for the

@@ -14,7 +14,6 @@ bool particles_started = false;
 
 namespace {
 
-constexpr int LAST_EXPLODE_FRAME = 255; // the explosion ends after frame 255
 constexpr Fixed ZERO_SPEED_LENGTH = 16; // stands in for a zero speed's length
 constexpr int LEFT_PAN = 10;            // the burst plays as a left and a right voice
 constexpr int RIGHT_PAN = 245;
@@ -78,7 +77,7 @@ void update_explosion(BITMAP *page, int cam_x, int cam_y, int count, Fixed sprea
         move_and_draw(page, cam_x, cam_y, count);
     }
     ++ship.explode_frame;
-    if (ship.explode_frame > LAST_EXPLODE_FRAME) {
+    if (ship.explode_frame > LAST_EXPLOSION_FRAME) {
         ship.state = SHIP_DESTROYED;
         particles_started = false;
     }

@@ -6,6 +6,7 @@
 #include "shell/fixed.h"
 
 constexpr int MAX_PARTICLES = 3000;
+constexpr int LAST_EXPLOSION_FRAME = 255;  // the ship is destroyed once explode_frame passes it
 constexpr Fixed PARTICLE_GRAVITY = 48;
 
 struct Particle {

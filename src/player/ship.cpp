@@ -33,7 +33,12 @@ constexpr int ENGINE_FRAMES = 32;       // the engine sample restarts this often
 constexpr int WEAPON_SELECT_DELAY = 10; // frames between two weapon changes
 constexpr int BLAST_FRAMES = 20;
 constexpr int SHIELD_REFILL_BELOW = 10; // the shield can be raised again under this
-constexpr int LAST_EXPLOSION_FRAME = 255;
+
+// The hit box, from the corner of the 24 x 24 sprite.
+constexpr Fixed HIT_BOX_X = to_fixed(7);
+constexpr Fixed HIT_BOX_Y = to_fixed(7);
+constexpr Fixed HIT_BOX_W = to_fixed(9);
+constexpr Fixed HIT_BOX_H = to_fixed(7);
 
 // Sparks of the explosion: a big one for the last ship.
 constexpr int FINAL_PARTICLES = 3000;
@@ -317,4 +322,10 @@ void hit_ship() {
     ship.state = SHIP_HIT;
     ship.explode_frame = 0;
     ship.turn_rate = (ship.x & 1) ? ship.max_turn_rate : 0;
+}
+
+// The ship's hit box against another box. Called by the alien collision test
+// and the alien shots.
+bool box_touches_ship(Fixed x, Fixed y, Fixed w, Fixed h) {
+    return boxes_overlap(x, y, w, h, ship.x + HIT_BOX_X, ship.y + HIT_BOX_Y, HIT_BOX_W, HIT_BOX_H);
 }

@@ -68,3 +68,8 @@ void update_ship(BITMAP *page, int cam_x, int cam_y, ActionBits actions);
 // Marks the ship hit: only while flying; the explosion restarts and the low bit
 // of x picks the sideways jolt. Called by alien collisions and alien shots.
 void hit_ship();
+
+// Whether a Fixed box (corner and size) touches the ship's hit box, 9 x 7
+// pixels at (x + 7, y + 7); boxes touching along an edge count. Used by the
+// aliens ramming the ship and by the alien shots.
+bool box_touches_ship(Fixed x, Fixed y, Fixed w, Fixed h);
