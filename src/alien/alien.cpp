@@ -13,27 +13,32 @@ WarpPortal warps[MAX_ALIENS];
 
 namespace {
 
-// Which states keep a level going (the baiter's row is overridden outside
-// survival waves by state_is_live).
-constexpr bool LIVE_STATES[NUM_ALIEN_STATES] = {
-    false, // INACTIVE
-    true,  // WARPING
-    true,  // SEARCHING
-    false, // SPOTTED
-    true,  // DESCENDING
-    true,  // ASCENDING
-    true,  // ABDUCTING
-    false, // AGGRESSIVE
-    true,  // MUTATED
-    true,  // BAITER: only while survival_wave is set
-    false, // BIT
-    false, // POD
-    false, // PODLET
-    true,  // BOSS
-    true,  // EXPLODING: until the debris has spread
-    false, // DEAD
+// Whether an alien in a state keeps a level going.
+enum Liveness {
+    NOT_LIVE,         // never: free slots, mines and the end of an explosion
+    LIVE,             // always
+    LIVE_IN_SURVIVAL, // only while survival_wave is set
 };
-static_assert(sizeof(LIVE_STATES) / sizeof(LIVE_STATES[0]) == NUM_ALIEN_STATES);
+
+constexpr Liveness LIVENESS[NUM_ALIEN_STATES] = {
+    NOT_LIVE,         // INACTIVE
+    LIVE,             // WARPING
+    LIVE,             // SEARCHING
+    NOT_LIVE,         // SPOTTED
+    LIVE,             // DESCENDING
+    LIVE,             // ASCENDING
+    LIVE,             // ABDUCTING
+    NOT_LIVE,         // AGGRESSIVE
+    LIVE,             // MUTATED
+    LIVE_IN_SURVIVAL, // BAITER: the enemy of survival waves, a nuisance elsewhere
+    NOT_LIVE,         // BIT
+    NOT_LIVE,         // POD
+    NOT_LIVE,         // PODLET
+    LIVE,             // BOSS
+    LIVE,             // EXPLODING: until the debris has spread
+    NOT_LIVE,         // DEAD
+};
+static_assert(sizeof(LIVENESS) / sizeof(LIVENESS[0]) == NUM_ALIEN_STATES);
 
 } // namespace
 
@@ -48,8 +53,15 @@ int find_free_slot() {
 // Whether a slot in this state adds to the live count. Called by landers.
 bool state_is_live(int state) {
     if (state < 0 || state >= NUM_ALIEN_STATES) return false;
-    if (state == BAITER) return survival_wave != 0;
-    return LIVE_STATES[state];
+    switch (LIVENESS[state]) {
+    case LIVE:
+        return true;
+    case LIVE_IN_SURVIVAL:
+        return survival_wave != 0;
+    case NOT_LIVE:
+        break;
+    }
+    return false;
 }
 
 // Writes the module's consistency-failure line; the game carries on.
@@ -60,7 +72,7 @@ void alien_fault(const char *operation, int line) {
 // Whether hits, collisions and firing apply to a slot in this state.
 // Called by landers and the fire step.
 bool state_is_active(int state) {
-    return state != INACTIVE && state != WARPING && state != EXPLODING && state != DEAD;
+    return state >= FIRST_ACTIVE_STATE && state <= LAST_ACTIVE_STATE;
 }
 
 // Whether the index lies inside the humanoid table.

@@ -20,8 +20,14 @@ constexpr Fixed ALIEN_TURN_RATE = 196608; // 3.0 units per steering step (mutant
 constexpr int AIM_LEAD_FRAMES = 16;       // mutants, baiters and the boss aim behind the ship
 constexpr int PODLET_LEAD_FRAMES = 32;    // podlets aim further behind
 
-// Whether a state can be shot, can ram the ship and may fire (everything but
-// a free slot, a lander warping in and the two end states).
+// The states that can be shot, can ram the ship and may fire: everything
+// from SEARCHING to BOSS, so neither a free slot, nor a lander warping in, nor
+// the two end states of a destroyed alien.
+constexpr int FIRST_ACTIVE_STATE = SEARCHING;
+constexpr int LAST_ACTIVE_STATE = BOSS;
+constexpr int NUM_ACTIVE_STATES = LAST_ACTIVE_STATE - FIRST_ACTIVE_STATE + 1;
+
+// Whether a state is one of the active ones above.
 bool state_is_active(int state);
 
 // Turns `angle` by `turn` toward the point (px, py) from `a`'s position and

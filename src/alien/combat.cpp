@@ -19,14 +19,13 @@
 
 namespace {
 
-// Points for destroying an alien with a shot, by the state it was in.
-constexpr int SHOT_KILL_POINTS[NUM_ALIEN_STATES] = {
-    250,  // INACTIVE (never tested)
-    250,  // WARPING (never tested)
+// Points for destroying an alien with a shot, by the state it was in; only
+// active states are shot at, so the table starts at FIRST_ACTIVE_STATE.
+constexpr int SHOT_KILL_POINTS[NUM_ACTIVE_STATES] = {
     250,  // SEARCHING
     250,  // SPOTTED
     250,  // DESCENDING
-    250,  // ASCENDING
+    250,  // ASCENDING with no humanoid held
     250,  // ABDUCTING with no humanoid held
     250,  // AGGRESSIVE
     125,  // MUTATED
@@ -35,10 +34,8 @@ constexpr int SHOT_KILL_POINTS[NUM_ALIEN_STATES] = {
     125,  // POD: its podlets burst out
     250,  // PODLET
     4000, // BOSS
-    250,  // EXPLODING (never tested)
-    250,  // DEAD (never tested)
 };
-static_assert(sizeof(SHOT_KILL_POINTS) / sizeof(SHOT_KILL_POINTS[0]) == NUM_ALIEN_STATES);
+static_assert(sizeof(SHOT_KILL_POINTS) / sizeof(SHOT_KILL_POINTS[0]) == NUM_ACTIVE_STATES);
 
 // The other awards of a fight with the aliens. Shooting the humanoid a lander
 // carries is worth nothing.
@@ -65,8 +62,8 @@ constexpr int BOSS_BOOST_ODDS = 30;     // the boss opens the gate when rand() %
 constexpr int POD_HOMING_ODDS = 19;     // a pod fires a homing shot when rand() % 19 < 2 x level
 constexpr int SHOT_JITTER = 30;         // r = rand() % 30 - 15, in tenths of a pixel
 constexpr double SHOT_BASE_SPEED = 1.8; // pixels per frame toward the ship
-constexpr Fixed MIN_FIRE_DX = 70;       // raw units: no shot from exactly on the ship
-constexpr Fixed MIN_FIRE_DY = 30;
+constexpr Fixed SHIP_SPOT_DX = 70;      // raw units: an alien this close to the ship's own
+constexpr Fixed SHIP_SPOT_DY = 30;      // spot on both axes holds fire
 constexpr int BAITER_FIRE_PAUSE = 45;
 
 // Lowers a life counter that is still above 0.
@@ -127,17 +124,17 @@ void destroy_by_shot(int slot, const Shot &s, const View &v) {
         play_sfx(SND_ALIEN4, pan, 500);
         add_score(AWARD_POINTS[AWARD_CARRIER_SHOT]);
     } else {
-        add_score(SHOT_KILL_POINTS[a.state]);
+        add_score(SHOT_KILL_POINTS[a.state - FIRST_ACTIVE_STATE]);
         if (a.state == POD) create_podlets(a.x, a.y);
         if (a.state == BOSS) play_sfx(SND_ALIEN_EXPLODE, pan, 800);
     }
     start_explosion(a, s.xspeed, s.yspeed);
 }
 
-// Whether the alien stands far enough from the ship to fire: as stored, only
-// an alien on the ship's exact spot (within a thousandth of a pixel) holds fire.
-bool beside_ship(const Alien &a) {
-    return abs(a.x - ship.x) > MIN_FIRE_DX || abs(a.y - ship.y) > MIN_FIRE_DY;
+// Whether the alien stands anywhere but on the ship's own spot (to within a
+// thousandth of a pixel), the one place from which it holds fire.
+bool off_ship_spot(const Alien &a) {
+    return abs(a.x - ship.x) > SHIP_SPOT_DX || abs(a.y - ship.y) > SHIP_SPOT_DY;
 }
 
 // Whether the alien in `slot` may fire this frame.
@@ -147,7 +144,7 @@ bool may_fire(int slot) {
     return ship.state == SHIP_FLYING && is_visible(VIS_WORLD, a.x >> 16, a.y >> 16) &&
            state_is_active(a.state) && (fire_gate < slot || in_space) &&
            alien_shots[slot].life <= 0 && abs(a.x - ship.x) < range && abs(a.y - ship.y) < range &&
-           beside_ship(a);
+           off_ship_spot(a);
 }
 
 // Speed of a new shot along one axis: 1.8 pixels per frame toward the ship

@@ -78,8 +78,8 @@ Fixed toward_jittered(Fixed from, Fixed target, Fixed base, Fixed old) {
     return old;
 }
 
-// A humanoid a lander may still go for.
-bool humanoid_free(int index) {
+// Whether a humanoid walks or runs: the only ones a lander may go for.
+bool humanoid_on_foot(int index) {
     const int s = humanoids[index].state;
     return s == HUMAN_WALKING || s == HUMAN_RUNNING;
 }
@@ -235,7 +235,7 @@ int select_target(int slot, const View &v) {
     int best_score = TARGET_NONE_SCORE;
     for (int k = 0; k < NUM_HUMANOIDS; ++k) {
         const int i = (slot % NUM_HUMANOIDS + k) % NUM_HUMANOIDS;
-        if (!humanoid_free(i)) continue;
+        if (!humanoid_on_foot(i)) continue;
         const Fixed dx = abs(a.x - humanoids[i].x);
         if (dx >= a.radius) continue;
         const Fixed dy = a.y - humanoids[i].y;
@@ -268,7 +268,7 @@ int select_target(int slot, const View &v) {
 void descending_step(int slot, const View &v) {
     Alien &a = aliens[slot];
     clear_bad_humanoid_index(a.track, "landers", __LINE__);
-    if (a.track == -1 || !humanoid_free(a.track) || abs(a.x - humanoids[a.track].x) >= a.radius ||
+    if (a.track == -1 || !humanoid_on_foot(a.track) || abs(a.x - humanoids[a.track].x) >= a.radius ||
         abs(a.y - humanoids[a.track].y) >= a.radius) {
         a.state = ASCENDING;
         forget_humanoid(a);

@@ -66,6 +66,7 @@ constexpr Rgb SHOT_RGB[] = {
 };
 static_assert(sizeof(SHOT_RGB) / sizeof(SHOT_RGB[0]) == NUM_SHOT_COLOURS);
 
+// Whether the action set holds an action. Called by every control and motion step.
 bool holds(ActionBits a, int bit) {
     return (a & action_mask(bit)) != 0;
 }
@@ -76,6 +77,7 @@ Fixed random_pixel(int span, int base) {
     return to_fixed(rand() % span + base);
 }
 
+// `v` held within lo..hi. Called by the move and the turn.
 Fixed clamp_fixed(Fixed v, Fixed lo, Fixed hi) {
     return v < lo ? lo : (v > hi ? hi : v);
 }

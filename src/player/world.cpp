@@ -74,6 +74,8 @@ void draw_background(BITMAP *page) {
     if (space2_bitmap) masked_blit(space2_bitmap, page, camera_x, camera_y, 0, 0, 320, 240);
 }
 
+// A 2x2 block whose top-left pixel is on screen. Called by sparks, debris,
+// shots and radar marks.
 void draw_dot(BITMAP *page, int x, int y, int colour) {
     if (!is_visible(VIS_SCREEN, x, y)) return;
     putpixel(page, x, y, colour);

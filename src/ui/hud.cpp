@@ -95,8 +95,11 @@ void draw_score_panel(BITMAP *page) {
 
 } // namespace
 
+// Makes the 80x12 score panel. Called once by start-up and the headless runner.
 void create_score_panel() { score_panel = create_bitmap(80, 12); }
 
+// Score panel, frame-rate bar, radar and, outside survival waves, the icons.
+// Called at the end of every frame of play.
 void draw_hud(BITMAP *page) {
     if (score_panel && large_font) draw_score_panel(page);
     if (fps_display) {
@@ -107,6 +110,8 @@ void draw_hud(BITMAP *page) {
     if (!survival_wave) draw_status_icons(page, lives, smart_bombs);
 }
 
+// Steps the blink, then draws the radar, its humanoid and shield bars and,
+// clipped to its inside, the ship, the aliens and the humanoids. Called by draw_hud.
 void draw_radar(BITMAP *page, int n) {
     radar_blink = (radar_blink + 1) % 256;
     drawing_mode(DRAW_MODE_TRANS, nullptr, 0, 128);
@@ -126,6 +131,8 @@ void draw_radar(BITMAP *page, int n) {
     set_clip_rect(page, 0, 0, 320, 239);
 }
 
+// Up to 8 smart bombs, up to 9 spare ships, the hyperspace-ready and weapon
+// icons. Called by draw_hud outside survival waves.
 void draw_status_icons(BITMAP *page, int lives_left, int bombs) {
     BITMAP *smarts = sprite_table[SPR_SMARTS].bitmap;
     BITMAP *ships = sprite_table[SPR_LIVES].bitmap;

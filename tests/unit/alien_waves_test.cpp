@@ -110,6 +110,38 @@ TEST_F(WavesTest, LandersGoAnywhereWhenBothBandsAreZero) {
     EXPECT_TRUE(outside_bands);
 }
 
+struct LiveCase {
+    int state;
+    int survival;
+    int live; // what landers() counts for one alien in that state
+};
+
+std::ostream &operator<<(std::ostream &os, const LiveCase &c) {
+    return os << "state " << c.state << (c.survival ? " in a survival wave" : "");
+}
+
+class LiveCountTest : public WavesTest, public testing::WithParamInterface<LiveCase> {};
+
+// Which aliens keep a level going: landers of every stage, mutants, the boss
+// and a spreading explosion; baiters only in a survival wave; never the mines.
+TEST_P(LiveCountTest, LandersCountsTheSlotsThatKeepALevelGoing) {
+    const LiveCase c = GetParam();
+    survival_wave = c.survival;
+    waves_done = current_spec().extra_waves; // no further wave
+    put(7, c.state, 1500, 100);
+    EXPECT_EQ(landers(page, 0, 0), c.live);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LiveCountTest,
+    testing::Values(LiveCase{INACTIVE, 0, 0}, LiveCase{WARPING, 0, 1}, LiveCase{SEARCHING, 0, 1},
+                    LiveCase{SPOTTED, 0, 0}, LiveCase{DESCENDING, 0, 1},
+                    LiveCase{ASCENDING, 0, 1}, LiveCase{ABDUCTING, 0, 1},
+                    LiveCase{AGGRESSIVE, 0, 0}, LiveCase{MUTATED, 0, 1}, LiveCase{BAITER, 0, 0},
+                    LiveCase{BAITER, 1, 1}, LiveCase{BIT, 0, 0}, LiveCase{POD, 0, 0},
+                    LiveCase{PODLET, 0, 0}, LiveCase{BOSS, 0, 1}, LiveCase{BOSS, 1, 1},
+                    LiveCase{EXPLODING, 0, 1}, LiveCase{DEAD, 0, 0}));
+
 TEST_F(WavesTest, WaveRuleStartsAFurtherWaveWhenFewAreLive) {
     waves_done = 0; // row 1: threshold 2, six further waves
     EXPECT_EQ(printed([] { wave_rule(2); }), "");
