@@ -1,0 +1,41 @@
+// Fuzz target: a whole settings file through the reads of a real start-up and
+// game start (control string, volumes, best score and level).
+#include <allegro.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "alien/level_table.h"
+#include "audio/music.h"
+#include "fuzz_common.h"
+#include "shell/game.h"
+#include "ui/input.h"
+
+namespace {
+int built_in_map[NUM_BUTTONS];  // the map as the program starts
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzz_setup();
+    memcpy(built_in_map, button_map, sizeof built_in_map);
+    return 0;
+}
+
+// Whatever the file holds, the game starts on a level of the table with a
+// terminated control string.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (library_stalls_on(data, size)) return 0;
+    memcpy(button_map, built_in_map, sizeof button_map);
+    set_config_data(reinterpret_cast<const char *>(data), static_cast<int>(size));
+    load_user_settings();
+    current_level = -1;  // not chosen on the command line
+    lives = 0;
+    smart_bombs = 0;
+    start_game();
+    if (current_level < 0 || current_level > LAST_LEVEL) __builtin_trap();
+    if (best_level < 0 || best_level > LAST_LEVEL) __builtin_trap();
+    if (memchr(control_string, 0, sizeof control_string) == nullptr) __builtin_trap();
+    (void)current_spec();
+    return 0;
+}
