@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev
   xvfb xdotool imagemagick x11-utils
   xmp
+  clang libclang-rt-14-dev
 )
 
 SUDO=""

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data, and runs every test:
 # unit and end-to-end tests on the normal build, then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the music lock
-# under ThreadSanitizer.
+# under AddressSanitizer and UndefinedBehaviorSanitizer with a long soak, then
+# the music lock under ThreadSanitizer, then the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +13,23 @@ cmake --build build -j2
 (cd build && ctest --output-on-failure)
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
-cmake --build build-sanitize -j2 --target unit_tests
+cmake --build build-sanitize -j2 --target unit_tests soak
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L unit)
+
+# A long soak under the same sanitizers (about two minutes): one game through
+# the levels with random and piloted input, every rule checked each frame.
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
+    LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1 ./soak 1 500000)
 
 # The music lock under ThreadSanitizer: the timer's poll races the volume,
 # music off and music on against a real player. Only the music module is built
 # with -fsanitize=thread; it plays data/ from the normal build.
 bash tests/tsan/run.sh "$PWD/build" build-tsan
+
+# Everything read from outside (settings file, checked values, control string,
+# command line) under libFuzzer with the address and undefined-behaviour
+# sanitizers, about half a minute per target.
+bash tests/fuzz/run.sh 25
