@@ -21,7 +21,9 @@ e2e_workdir() {
 # given options; stdout and stderr go to GAME_DIR/out and GAME_DIR/err.
 e2e_start_game() {
     [ -n "${GAME_DIR:-}" ] || GAME_DIR=$(e2e_workdir)
-    ( cd "$GAME_DIR" && exec stdbuf -oL -eL "$GAME_BIN" "$@" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
+    # Windows of games already running, so e2e_wait_window finds this one's.
+    E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
+    ( cd "$GAME_DIR" && exec "$GAME_BIN" "$@" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
     GAME_PID=$!
 }
 
@@ -39,23 +41,50 @@ e2e_wait_for_line() {
 e2e_wait_window() {
     local i wid
     for ((i = 0; i < 100; i++)); do
-        wid=$(xdotool search --name '^Skarvelin$' 2>/dev/null | head -n 1)
+        wid=""
+        for w in $(xdotool search --name '^Skarvelin$' 2>/dev/null); do
+            [[ "${E2E_OLD_WINDOWS:-}" == *" $w "* ]] || { wid=$w; break; }
+        done
         [ -n "$wid" ] && break
         sleep 0.1
     done
     [ -n "$wid" ] || return 1
     GAME_WID=$wid
-    xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || xdotool windowfocus "$wid" >/dev/null 2>&1
+    # Xvfb has no window manager to activate windows: focus it directly.
+    xdotool windowfocus "$wid" >/dev/null 2>&1
     return 0
+}
+
+# Waits until start-up has loaded everything and the title has slid in and
+# settled (about 1.6 s at 60 frames a second).
+e2e_wait_title() {
+    e2e_wait_for_line "$GAME_DIR/err" '^Loading data/boss.png$' 30 || return 1
+    e2e_wait_window || return 1
+    sleep 2
+}
+
+# Leaves the title with Return and waits for the level's "LEVEL #" line; a
+# press lost to a slow start is repeated.
+e2e_leave_title() {
+    local before i
+    e2e_wait_title || return 1
+    before=$(grep -c '^LEVEL #' "$GAME_DIR/out")
+    for ((i = 0; i < 5; i++)); do
+        e2e_hold_key Return 150
+        for ((t = 0; t < 40; t++)); do
+            [ "$(grep -c '^LEVEL #' "$GAME_DIR/out")" -gt "$before" ] && return 0
+            sleep 0.1
+        done
+    done
+    return 1
 }
 
 # Holds KEY (an X keysym such as Up, space, Return) for MS milliseconds; a
 # press shorter than a frame would never be seen by the game.
 e2e_hold_key() {
     local keyname=$1 ms=${2:-100}
-    xdotool keydown "$keyname"
-    sleep "$(awk "BEGIN { print $ms / 1000 }")"
-    xdotool keyup "$keyname"
+    # One xdotool run, so the hold is not stretched by starting processes.
+    xdotool keydown "$keyname" sleep "$(awk "BEGIN { print $ms / 1000 }")" keyup "$keyname"
 }
 
 # Saves a screenshot of the game's window as a PNG (the screen is as large
@@ -116,6 +145,21 @@ in_order() {
         [ "$n" -gt "$last" ] || { echo "    out of order: $line" >&2; return 1; }
         last=$n
     done
+}
+
+# The check value the game stores beside a number (its K and M constants).
+score_check() {
+    local text=$1 len=${#1} sum=0 i c
+    for ((i = 0; i < len; i++)); do
+        printf -v c '%d' "'${text:i:1}"
+        sum=$((sum + (c * i + 40503 * len) % 65521))
+    done
+    printf '%x' $((sum & 0xFFFFFFFF))
+}
+
+# Writes a checked value line "key = "digits:check"" as the game stores it.
+checked_line() {
+    printf '%s = "%s:%s"\n' "$1" "$2" "$(score_check "$2")"
 }
 
 # Records one check: e2e_check "name" command args...

@@ -8,7 +8,7 @@ export DATA_SRC=$(dirname "$GAME_BIN")/data
 export E2E_ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
 
-for tool in Xvfb xdotool import convert stdbuf; do
+for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
 done
 

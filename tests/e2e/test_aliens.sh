@@ -8,16 +8,6 @@
 # beside it.
 source "$(dirname "$0")/lib.sh"
 
-# The check value the game stores beside a number (its K and M constants).
-score_check() {
-    local text=$1 len=${#1} sum=0 i c
-    for ((i = 0; i < len; i++)); do
-        printf -v c '%d' "'${text:i:1}"
-        sum=$((sum + (c * i + 40503 * len) % 65521))
-    done
-    printf '%x' $((sum & 0xFFFFFFFF))
-}
-
 # Whether skarvelin.ini in DIR holds a positive best score with its check.
 checked_high_score() {
     local file=$1/skarvelin.ini line digits check
@@ -46,11 +36,14 @@ GAME_DIR=$IDLE_DIR
 # The player's own settings must survive the score being written beside them.
 printf '[user]\ncontrol = I<>DSBHFFi()ET\nmus = 40\n' >"$IDLE_DIR/skarvelin.ini"
 e2e_start_game -L 1
+e2e_leave_title
 IDLE_PID=$GAME_PID
+IDLE_WID=$GAME_WID
 
 # --- level 2 beside it: one pod and one bit in the first two slots ------------------
 GAME_DIR=$(e2e_workdir)
 e2e_start_game -L 2
+e2e_leave_title
 e2e_wait_for_line "$GAME_DIR/out" '^init_landers\(\) WAVE # 1$' 30
 e2e_wait_for_line "$GAME_DIR/out" '^create bit  1$' 5
 e2e_check "level 2 creates its pod in slot 0" grep -q -x -F "create pod  0" "$GAME_DIR/out"
@@ -68,7 +61,7 @@ e2e_check "idle ship loses a life" e2e_wait_for_line "$GAME_DIR/out" '^numlives=
 e2e_check "and then every other one" e2e_wait_for_line "$GAME_DIR/out" '^numlives=1$' 300
 e2e_check "the settings were read" grep -q -x -F "User controls 'I<>DSBHFFi()ET'" "$GAME_DIR/out"
 e2e_check "nothing saved while lives remain" bash -c "! grep -q 'score' '$GAME_DIR/skarvelin.ini'"
-e2e_wait_window
+GAME_WID=$IDLE_WID
 # The last life's banner has flashed once its "LEVEL #1" line is out (the fifth);
 # from then on the only framed message is GAME OVER!, whose frame is red or
 # pink (the banner's is magenta or white). It flashes for two seconds.
@@ -92,5 +85,5 @@ e2e_check "best score saved as a checked value while running" \
 e2e_check "the stored score carries its check" checked_high_score "$GAME_DIR"
 e2e_check "the user section is kept" bash -c \
     "grep -q -x 'control = I<>DSBHFFi()ET' '$GAME_DIR/skarvelin.ini' && grep -q -x 'mus = 40' '$GAME_DIR/skarvelin.ini'"
-e2e_check "the game still runs" kill -0 "$GAME_PID"
+e2e_check "the game still runs (back on the title)" kill -0 "$GAME_PID"
 e2e_done

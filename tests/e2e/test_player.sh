@@ -21,6 +21,7 @@ TAB=$'\t'
 # --- defaults: no settings file ---------------------------------------------------
 GAME_DIR=$(e2e_workdir)
 e2e_start_game -N
+e2e_leave_title
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
 e2e_check "default user-settings lines" in_order "$GAME_DIR/out" \
     "User controls - requested I<>DSBHFFi() - using default 'I<>DSBHFFi()'" \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up: its lines in order on the right streams, the option echoes, the
-# failures for a missing sprite and a missing font, and the first pictures.
+# failures for a missing sprite and a missing font, no display at all, and
+# the first pictures (title, banner, world).
 source "$(dirname "$0")/lib.sh"
 
 # A working folder whose data/ lacks one file.
@@ -17,8 +18,9 @@ workdir_without() {
 # --- a normal start with every option echoed ----------------------------------
 GAME_DIR=$(e2e_workdir)
 e2e_start_game -L 1 -V 2 -S -F
-e2e_wait_for_line "$GAME_DIR/err" '^Loading data/boss.png$' 30
-e2e_wait_window
+e2e_wait_title
+e2e_screenshot "$E2E_ARTIFACTS/startup_title.png"
+e2e_hold_key Return 150
 sleep 0.6  # inside the 1.5-second banner
 e2e_screenshot "$E2E_ARTIFACTS/startup_banner.png"
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
@@ -40,6 +42,8 @@ e2e_check "a window makes no video bitmaps (they would be parts of the window)" 
     bash -c "grep -q -x \$'FAILED TO CREATE VIDEO BITMAP  1600 x  1200 -\tdata/back.png' '$GAME_DIR/out' && ! grep -q '^CREATED VIDEO' '$GAME_DIR/out'"
 e2e_check "no sprite line on stdout" bash -c "! grep -q '^Loading' '$GAME_DIR/out'"
 # The banner is mostly black with coloured text; the world is not.
+title=$(e2e_brightness "$E2E_ARTIFACTS/startup_title.png")
+e2e_check "the title is shown first (a bright picture)" awk "BEGIN { exit !($title > 0.12) }"
 banner=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png")
 world=$(e2e_brightness "$E2E_ARTIFACTS/startup_world.png")
 e2e_check "banner is shown (dark screen)" awk "BEGIN { exit !($banner < 0.12) }"
@@ -67,4 +71,14 @@ e2e_wait_exit 30
 e2e_check "missing font exits with status 1" [ "$E2E_STATUS" = 1 ]
 e2e_check "missing font line" bash -c "grep -q -x 'Could not load data/arial.ttf' '$GAME_DIR/out'"
 e2e_check "no sprite was loaded" bash -c "! grep -q '^Loading' '$GAME_DIR/err'"
+rm -rf "$GAME_DIR"
+
+# --- no display: one clear line and status 1, not a crash ----------------------------
+GAME_DIR=$(e2e_workdir)
+( cd "$GAME_DIR" && exec env -u DISPLAY "$GAME_BIN" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
+GAME_PID=$!
+e2e_wait_exit 30
+e2e_check "no display exits with status 1" [ "$E2E_STATUS" = 1 ]
+e2e_check "no display names what failed" bash -c \
+    "tail -n 1 '$GAME_DIR/err' | grep -q '^Error initialising the library: .'"
 e2e_done

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The screens outside play, driven with the keyboard as a player would: the
+# title's level choice, start and quit; the pause menu saving the effects
+# volume while the game runs; the control setup moving Fire to another key.
+source "$(dirname "$0")/lib.sh"
+
+# Pixels in the middle of a screenshot with a ship shot's colour.
+shot_pixels() {
+    convert "$1" -crop 240x170+40+35 +repage txt:- |
+        grep -c -E '#(0000FF|00FF00|00FFFF|FF0000|FF00FF)' || true
+}
+
+# Presses a key for one pass of the title (its 5-pass cooldown is 83 ms) or
+# of the 50-ms menu loop, then lets go.
+tap() {
+    e2e_hold_key "$1" 55
+    sleep 0.25
+}
+
+# Waits until the settings file holds a line matching the regex.
+ini_has() {
+    local pattern=$1 i
+    for ((i = 0; i < 50; i++)); do
+        grep -q -E -- "$pattern" "$GAME_DIR/skarvelin.ini" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# --- quit: both weapon keys together, settings written back --------------------------
+GAME_DIR=$(e2e_workdir)
+printf '[user]\nmus = 30\n' >"$GAME_DIR/skarvelin.ini"
+e2e_start_game
+e2e_wait_title
+e2e_screenshot "$E2E_ARTIFACTS/screens_title.png"
+e2e_hold_key q 150  # one weapon key alone does nothing
+sleep 0.3
+e2e_check "one weapon key does not quit" kill -0 "$GAME_PID"
+xdotool keydown q keydown w
+sleep 0.15
+xdotool keyup q keyup w
+e2e_wait_exit 10
+e2e_check "Q+W on the title quits with status 0" [ "$E2E_STATUS" = 0 ]
+e2e_check "the settings file is written back with its user section" \
+    grep -q -x 'mus = 30' "$GAME_DIR/skarvelin.ini"
+e2e_check "no level was played" bash -c "! grep -q '^LEVEL #' '$GAME_DIR/out'"
+rm -rf "$GAME_DIR"
+
+# --- the offered level, changed with Down and Up, then START ---------------------------
+GAME_DIR=$(e2e_workdir)
+{ echo '[score]'; checked_line level 5; } >"$GAME_DIR/skarvelin.ini"
+e2e_start_game -N
+e2e_wait_title
+tap Down
+tap Down
+tap Down
+tap Up
+e2e_screenshot "$E2E_ARTIFACTS/screens_title_level.png"
+e2e_hold_key Return 150
+e2e_check "START plays the level chosen (6 offered, down 3, up 1)" \
+    e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #' 10
+e2e_check "it is level 4" grep -q -x 'LEVEL #4' "$GAME_DIR/out"
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- pause menu: effects volume up, saved to disk while the game runs -----------------
+GAME_DIR=$(e2e_workdir)
+e2e_start_game -N
+e2e_leave_title
+sleep 1.5  # the fade-in
+e2e_hold_key Escape 70
+sleep 0.3
+e2e_hold_key Right 600  # about ten passes of +2
+sleep 0.2
+e2e_screenshot "$E2E_ARTIFACTS/screens_pause_menu.png"
+tap Down
+tap Down
+tap Down
+saved=1
+for ((i = 0; i < 4; i++)); do
+    tap Escape  # engage "Save Settings"
+    ini_has '^sfx = ' && { saved=0; break; }
+done
+e2e_check "Save Settings writes sfx while the game runs" [ "$saved" = 0 ]
+sfx=$(sed -n 's/^sfx = //p' "$GAME_DIR/skarvelin.ini")
+echo "    saved sfx = $sfx"
+e2e_check "the effects volume went up in steps of 2" \
+    bash -c "[ '$sfx' -gt 50 ] && [ \$(( $sfx % 2 )) -eq 0 ] && [ '$sfx' -le 100 ]"
+e2e_check "only the changed key is written" bash -c \
+    "! grep -q -E '^(mus|control) = ' '$GAME_DIR/skarvelin.ini'"
+e2e_check "the game still runs" kill -0 "$GAME_PID"
+menu=$(convert "$E2E_ARTIFACTS/screens_pause_menu.png" -format '%[fx:int(255*p{200,160}.r)],%[fx:int(255*p{200,160}.g)],%[fx:int(255*p{200,160}.b)]' info:)
+echo "    menu panel colour $menu"
+e2e_check "the menu panel is drawn over the game" bash -c "[[ '$menu' =~ ^(6[0-9]),(9[0-9]),(9[0-9])$ ]]"
+tap Return
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- control setup: Fire moves to C, Hyperspace to Space --------------------------------
+GAME_DIR=$(e2e_workdir)
+e2e_start_game -N
+e2e_wait_title
+tap Escape
+tap Down
+tap Down
+tap Escape  # engage "Control Setup"; the screen waits 250 ms first
+sleep 0.5
+# One key per prompt, in prompt order.
+for k in Left Right Up Down c space s a x Escape Return q w; do
+    e2e_hold_key "$k" 100
+    sleep 0.35
+done
+e2e_check "the new control string is applied" \
+    e2e_wait_for_line "$GAME_DIR/out" "^User controls 'I<>DSBFH\.i\(\)ET'$" 5
+e2e_check "the prompt lines name action, character and button" in_order "$GAME_DIR/out" \
+    "" "Rotate -ve (<) = JOY_L" "                                    ^<>vLRYABX-+SS" \
+    "                                    .<............" "Fire (F) = KEY_Y"
+e2e_check "the unassigned button keeps its earlier action silently" bash -c \
+    "! tail -n 20 '$GAME_DIR/out' | grep -q '^KEY_B:'"
+tap Return  # leave the menu
+sleep 0.3
+e2e_hold_key Return 150  # START is still on Return: play
+e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 10
+sleep 1.5
+e2e_screenshot "$E2E_ARTIFACTS/screens_before_fire.png"
+xdotool keydown c
+sleep 0.4
+e2e_screenshot "$E2E_ARTIFACTS/screens_fire_on_c.png"
+xdotool keyup c
+before=$(shot_pixels "$E2E_ARTIFACTS/screens_before_fire.png")
+during=$(shot_pixels "$E2E_ARTIFACTS/screens_fire_on_c.png")
+echo "    shot-coloured pixels before $before, with C held $during"
+e2e_check "C now fires" [ "$during" -ge $((before + 12)) ]
+e2e_done
