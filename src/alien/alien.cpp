@@ -1,5 +1,6 @@
 // The alien slot table and warp portals, with the helpers every alien step
-// shares: free-slot search, the live rule, humanoid index checks, steering.
+// shares: free-slot search, the live rule, humanoid index checks, holding and
+// releasing a humanoid, the start of an explosion and the one-axis chase.
 #include "alien/alien.h"
 
 #include <cstdio>
@@ -93,17 +94,25 @@ bool holds_humanoid(const Alien &a) {
     return (a.state == ASCENDING || a.state == ABDUCTING) && is_humanoid_index(a.seized);
 }
 
+// Starts the debris of a destroyed alien.
+void explode_alien(Alien &a, int pos_x, int neg_x, int pos_y, int neg_y) {
+    a.state = EXPLODING;
+    a.phase = 0;
+    a.debris_step[DEBRIS_POS_X] = pos_x;
+    a.debris_step[DEBRIS_NEG_X] = neg_x;
+    a.debris_step[DEBRIS_POS_Y] = pos_y;
+    a.debris_step[DEBRIS_NEG_Y] = neg_y;
+}
+
 // Lets the held humanoid fall from where the lander was.
 void release_humanoid(Alien &a) {
     drop_humanoid(a.seized, a.x, a.y);
     a.seized = -1;
 }
 
-// One steering step: turn away from the side the point lies on, by the sign
-// of the cross product of the last frame's speed and the way to the point.
-void steer_toward(Alien &a, Fixed px, Fixed py, Fixed turn) {
-    // The sum is taken wide: each product saturates on its own, the sum must not wrap.
-    const long long c =
-        static_cast<long long>(fixmul(px - a.x, a.yspeed)) + fixmul(-a.xspeed, py - a.y);
-    a.angle = wrap_angle(c > 0 ? a.angle - turn : a.angle + turn);
+// Toward `target` along one axis: +speed, -speed, or the old value when level.
+Fixed toward(Fixed from, Fixed target, Fixed speed, Fixed old) {
+    if (from < target) return speed;
+    if (from > target) return -speed;
+    return old;
 }

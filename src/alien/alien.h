@@ -90,3 +90,8 @@ bool holds_humanoid(const Alien &a);
 // The humanoid a destroyed lander held falls from the lander's place; the
 // lander holds nothing any more. Called by the alien hits and the Organic Blast.
 void release_humanoid(Alien &a);
+
+// The alien turns into debris from phase 0, its pieces stepping by the given
+// pixels along +x, -x, +y and -y each frame. Called by the alien hits and the
+// Organic Blast.
+void explode_alien(Alien &a, int pos_x, int neg_x, int pos_y, int neg_y);

@@ -1,6 +1,6 @@
 // The alien module's inner steps, shared by its source files and its tests:
-// the per-state behaviours, the lander's target search, steering, hits and
-// firing. The rest of the game only calls landers(), the create operations and
+// the per-state behaviours, the lander's target search, the one-axis chase,
+// hits and firing. The rest of the game only calls landers(), the create operations and
 // the wave functions.
 #pragma once
 
@@ -30,9 +30,9 @@ constexpr int NUM_ACTIVE_STATES = LAST_ACTIVE_STATE - FIRST_ACTIVE_STATE + 1;
 // Whether a state is one of the active ones above.
 bool state_is_active(int state);
 
-// Turns `angle` by `turn` toward the point (px, py) from `a`'s position and
-// speed of the last frame; keeps one turn. Used by every steering kind.
-void steer_toward(Alien &a, Fixed px, Fixed py, Fixed turn);
+// Speed along one axis toward `target`: +speed, -speed, or the old speed when
+// level with it. Used by the landers' chase and descent and the pods' wander.
+Fixed toward(Fixed from, Fixed target, Fixed speed, Fixed old);
 
 // Updates and draws the portal of `slot`. Called by landers for every slot.
 void update_portal(int slot, const View &v);

@@ -71,14 +71,10 @@ void wear(int &life) {
     if (life > 0) --life;
 }
 
-// The alien turns into debris spreading along (xspeed, yspeed).
+// The alien turns into debris spreading along (xspeed, yspeed), a pixel per
+// pixel of speed.
 void start_explosion(Alien &a, Fixed xspeed, Fixed yspeed) {
-    a.state = EXPLODING;
-    a.phase = 0;
-    a.debris_step[DEBRIS_POS_X] = xspeed >> 16;
-    a.debris_step[DEBRIS_NEG_X] = (-xspeed) >> 16;
-    a.debris_step[DEBRIS_POS_Y] = yspeed >> 16;
-    a.debris_step[DEBRIS_NEG_Y] = (-yspeed) >> 16;
+    explode_alien(a, xspeed >> 16, (-xspeed) >> 16, yspeed >> 16, (-yspeed) >> 16);
 }
 
 // The ship's shot hits the humanoid hanging below a carrying lander: the

@@ -134,10 +134,8 @@ void pod_step(int slot, const View &v) {
     if (a.timer <= 0) {
         const Fixed px = to_fixed(rand() % WORLD_W);
         const Fixed py = to_fixed(rand() % WORLD_H);
-        if (a.x < px) a.xspeed = POD_XSPEED;
-        if (a.x > px) a.xspeed = -POD_XSPEED;
-        if (a.y < py) a.yspeed = POD_YSPEED;
-        if (a.y > py) a.yspeed = -POD_YSPEED;
+        a.xspeed = toward(a.x, px, POD_XSPEED, a.xspeed);
+        a.yspeed = toward(a.y, py, POD_YSPEED, a.yspeed);
         a.timer = POD_WANDER_PERIOD;
     }
     move_wrapped(a);

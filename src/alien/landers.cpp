@@ -63,13 +63,6 @@ constexpr Behaviour BEHAVIOURS[NUM_ALIEN_STATES] = {
 };
 static_assert(sizeof(BEHAVIOURS) / sizeof(BEHAVIOURS[0]) == NUM_ALIEN_STATES);
 
-// Toward `target` along one axis: +speed, -speed, or the old value when level.
-Fixed toward(Fixed from, Fixed target, Fixed speed, Fixed old) {
-    if (from < target) return speed;
-    if (from > target) return -speed;
-    return old;
-}
-
 // Like toward(), but each step adds its own random jitter (drawn only when
 // the lander is not level on that axis).
 Fixed toward_jittered(Fixed from, Fixed target, Fixed base, Fixed old) {

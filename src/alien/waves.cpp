@@ -85,6 +85,15 @@ void fill_common(Alien &a, int state, int life, BoxKind box) {
     a.seized = -1;
 }
 
+// Fills a taken slot with a new alien of a kind that comes in above or below
+// the world: its place, state, life and hit box, tracking and holding nothing.
+Alien &spawn_kind(int slot, int state, int life, BoxKind box) {
+    Alien &a = aliens[slot];
+    spawn_position(a, slot);
+    fill_common(a, state, life, box);
+    return a;
+}
+
 } // namespace
 
 // A lander warping in; its portal gets a place near the top or bottom.
@@ -120,9 +129,7 @@ bool create_baiter() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
     play_sfx(SND_ALIEN3, PAN_CENTRE, 2000);
-    Alien &a = aliens[slot];
-    spawn_position(a, slot);
-    fill_common(a, BAITER, 1, BOX_BAITER);
+    spawn_kind(slot, BAITER, 1, BOX_BAITER);
     return true;
 }
 
@@ -131,11 +138,9 @@ bool create_baiter() {
 bool create_pod() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
-    Alien &a = aliens[slot];
-    spawn_position(a, slot);
+    Alien &a = spawn_kind(slot, POD, 1, BOX_POD);
     a.xspeed = rand() % 2 ? POD_SPEED : -POD_SPEED;
     a.yspeed = rand() % 2 ? POD_SPEED : -POD_SPEED;
-    fill_common(a, POD, 1, BOX_POD);
     reset_portal(slot);
     printf("create pod % 2d\n", slot);
     return true;
@@ -145,9 +150,7 @@ bool create_pod() {
 bool create_bit() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
-    Alien &a = aliens[slot];
-    spawn_position(a, slot);
-    fill_common(a, BIT, BIT_LIFE_PER_LEVEL * current_level + BIT_LIFE_PER_LEVEL, BOX_BIT);
+    spawn_kind(slot, BIT, BIT_LIFE_PER_LEVEL * current_level + BIT_LIFE_PER_LEVEL, BOX_BIT);
     reset_portal(slot);
     printf("create bit % 2d\n", slot);
     return true;
@@ -183,9 +186,7 @@ bool create_boss() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
     play_sfx(SND_ALIEN3, PAN_CENTRE, 500);
-    Alien &a = aliens[slot];
-    spawn_position(a, slot);
-    fill_common(a, BOSS, BOSS_LIFE_PER_LEVEL * current_level + BOSS_LIFE_PER_LEVEL, BOX_BOSS);
+    spawn_kind(slot, BOSS, BOSS_LIFE_PER_LEVEL * current_level + BOSS_LIFE_PER_LEVEL, BOX_BOSS);
     reset_portal(slot);
     return true;
 }

@@ -24,9 +24,7 @@ constexpr int SHOT_BOX_OFFSET = 2, SHOT_BOX_SIZE = 3;
 
 // Turns a homing shot toward the ship's corner and flies it at 4 pixels.
 void steer_homing(Shot &s) {
-    const long long d =
-        static_cast<long long>(fixmul(ship.x - s.x, s.yspeed)) + fixmul(-s.xspeed, ship.y - s.y);
-    s.angle = wrap_angle(d > 0 ? s.angle - HOMING_TURN : s.angle + HOMING_TURN);
+    steer_toward(s, ship.x, ship.y, HOMING_TURN);
     s.xspeed = HOMING_SPEED * fixcos(s.angle);
     s.yspeed = HOMING_SPEED * fixsin(s.angle);
     s.x += s.xspeed;

@@ -62,16 +62,6 @@ void drop_seized(Alien &a, int pan) {
     add_score(ALIEN_POINTS);
 }
 
-// Turns an alien into debris with the given steps.
-void explode(Alien &a, int px, int nx, int py, int ny) {
-    a.state = EXPLODING;
-    a.debris_step[DEBRIS_POS_X] = px;
-    a.debris_step[DEBRIS_NEG_X] = nx;
-    a.debris_step[DEBRIS_POS_Y] = py;
-    a.debris_step[DEBRIS_NEG_Y] = ny;
-    a.phase = 0;
-}
-
 } // namespace
 
 // One frame of static; the tenth frame detonates. Called by update_ship.
@@ -99,7 +89,8 @@ void detonate_blast(int cam_x, int cam_y) {
         if (blastable(a.state) && visible) {
             play_sfx(SND_ALIEN_EXPLODE, pan, a.state * 50 + 800);
             drop_seized(a, pan);
-            explode(a, a.xspeed >> 15, (-a.xspeed) >> 15, a.yspeed >> 15, (-a.yspeed) >> 15);
+            explode_alien(a, a.xspeed >> 15, (-a.xspeed) >> 15, a.yspeed >> 15,
+                          (-a.yspeed) >> 15);
             add_score(ALIEN_POINTS);
         } else if (a.state == POD && visible) {
             ++pods;
@@ -110,7 +101,7 @@ void detonate_blast(int cam_x, int cam_y) {
         for (Alien &a : aliens) {
             if (a.state != POD || !on_screen(a, cam_x, cam_y)) continue;
             play_sfx(SND_ALIEN_EXPLODE, pan_from_screen_x(to_screen(a.x, cam_x)), POD_EXPLODE_FREQ);
-            explode(a, 1, -1, 1, -1);
+            explode_alien(a, 1, -1, 1, -1);
             add_score(POD_POINTS);
         }
     }

@@ -2,6 +2,7 @@
 // its motion, engine sound, shield, hyperspace and drawing.
 #include "player/ship.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -77,11 +78,6 @@ Fixed random_pixel(int span, int base) {
     return to_fixed(rand() % span + base);
 }
 
-// `v` held within lo..hi. Called by the move and the turn.
-Fixed clamp_fixed(Fixed v, Fixed lo, Fixed hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 // Engine pitch from the speed: faster is higher.
 int engine_frequency() {
     const int64_t sum = std::llabs(int64_t{ship.xspeed}) + std::llabs(int64_t{ship.yspeed});
@@ -119,8 +115,8 @@ void move_ship(ActionBits actions, int engine_freq) {
     }
 
     // The clamp leaves the velocity alone: pushing against the edge keeps it.
-    ship.x = clamp_fixed(fixadd(ship.x, ship.xspeed), 0, SHIP_MAX_X);
-    ship.y = clamp_fixed(fixadd(ship.y, ship.yspeed), 0, SHIP_MAX_Y);
+    ship.x = std::clamp(fixadd(ship.x, ship.xspeed), 0, SHIP_MAX_X);
+    ship.y = std::clamp(fixadd(ship.y, ship.yspeed), 0, SHIP_MAX_Y);
 }
 
 // Turns by the rate built up this frame; the damping exceeds the limit, so the
@@ -131,7 +127,7 @@ void turn_ship(ActionBits actions) {
     } else if (holds(actions, ACTION_ROTATE_POS)) {
         ship.turn_rate += ship.turn_accel;
     }
-    ship.turn_rate = clamp_fixed(ship.turn_rate, -ship.max_turn_rate, ship.max_turn_rate);
+    ship.turn_rate = std::clamp(ship.turn_rate, -ship.max_turn_rate, ship.max_turn_rate);
     ship.angle = wrap_angle(ship.angle + ship.turn_rate);
     if (ship.turn_rate > ship.turn_damping) {
         ship.turn_rate -= ship.turn_damping;

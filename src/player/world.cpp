@@ -2,6 +2,7 @@
 // the background.
 #include "player/world.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "display/pages.h"
@@ -48,18 +49,8 @@ bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, F
 // Puts the ship's corner at screen (160, 120), held inside the world. Called
 // last in every frame and after each ship set-up.
 void update_camera() {
-    camera_x = (ship.x >> 16) - 160;
-    camera_y = (ship.y >> 16) - 120;
-    if (camera_x < 0) {
-        camera_x = 0;
-    } else if (camera_x > CAMERA_MAX_X) {
-        camera_x = CAMERA_MAX_X;
-    }
-    if (camera_y < 0) {
-        camera_y = 0;
-    } else if (camera_y > CAMERA_MAX_Y) {
-        camera_y = CAMERA_MAX_Y;
-    }
+    camera_x = std::clamp(fixed_pixel(ship.x) - 160, 0, CAMERA_MAX_X);
+    camera_y = std::clamp(fixed_pixel(ship.y) - 120, 0, CAMERA_MAX_Y);
 }
 
 // Covers the page with the world under the camera, or in space with the far

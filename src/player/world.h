@@ -1,4 +1,5 @@
-// World geometry, the camera, visibility and the one collision test.
+// World geometry, the camera and screen positions, visibility, the one
+// collision test and the one steering rule.
 #pragma once
 
 #include <allegro.h>
@@ -24,7 +25,19 @@ enum VisKind : int {
 // Screen column (or row) of a Fixed world x (or y), with the camera's left
 // column (or top row) at `camera`: the world pixel less the camera. Every
 // drawing, panning and on-screen test of a world position goes through here.
-inline int to_screen(Fixed world, int camera) { return (world >> 16) - camera; }
+inline int to_screen(Fixed world, int camera) { return fixed_pixel(world) - camera; }
+
+// One steering step of anything that steers (an alien, a homing shot): its
+// heading turns by `turn` away from the side the point (px, py) lies on, by the
+// sign of the cross product of the last frame's speed and the way to the
+// point, and stays within one turn. Used by every steering alien and the
+// homing shots.
+template <typename Mover> void steer_toward(Mover &m, Fixed px, Fixed py, Fixed turn) {
+    // The sum is taken wide: each product saturates on its own, the sum must not wrap.
+    const long long c =
+        static_cast<long long>(fixmul(px - m.x, m.yspeed)) + fixmul(-m.xspeed, py - m.y);
+    m.angle = wrap_angle(c > 0 ? m.angle - turn : m.angle + turn);
+}
 
 // Whether the pixel (x, y) lies inside the closed rectangle of `kind`.
 bool is_visible(int kind, int x, int y);
