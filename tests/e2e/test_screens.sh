@@ -131,4 +131,34 @@ before=$(shot_pixels "$E2E_ARTIFACTS/screens_before_fire.png")
 during=$(shot_pixels "$E2E_ARTIFACTS/screens_fire_on_c.png")
 echo "    shot-coloured pixels before $before, with C held $during"
 e2e_check "C now fires" [ "$during" -ge $((before + 12)) ]
+rm -rf "$GAME_DIR"
+GAME_DIR=""
+
+# --- the window's close button: title, pause menu and control setup ---------------------
+# Each ends the program as quitting does: status 0, settings written back.
+for where in title menu setup; do
+    GAME_DIR=$(e2e_workdir)
+    printf '[user]\ncontrol = I<>DSBHFFi()ET\n' >"$GAME_DIR/skarvelin.ini"
+    e2e_start_game -N
+    e2e_wait_title
+    case $where in
+    menu) tap Escape ;;
+    setup)
+        tap Escape
+        tap Down
+        tap Down
+        tap Escape
+        sleep 0.5
+        e2e_hold_key Left 100  # one answer, then the window closes mid-pass
+        sleep 0.3
+        ;;
+    esac
+    "$WM_CLOSE" "$GAME_WID"
+    e2e_wait_exit 10
+    e2e_check "closing the window on the $where exits with status 0" [ "$E2E_STATUS" = 0 ]
+    e2e_check "and writes the settings back unchanged" \
+        grep -q -x 'control = I<>DSBHFFi()ET' "$GAME_DIR/skarvelin.ini"
+    rm -rf "$GAME_DIR"
+    GAME_DIR=""
+done
 e2e_done

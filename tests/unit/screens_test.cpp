@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -420,6 +422,64 @@ TEST_F(ScreenTest, LevelCompleteStopsTheEngineAtOnce) {
     set_scripted_buttons(bit(Button::START));
     level_complete_screen();
     for (int v = 0; v < 256; v++) EXPECT_NE(voice_check(v), engine) << "voice " << v;
+}
+
+} // namespace
+
+namespace {
+
+// --- the window's close button ---------------------------------------------------------
+
+struct WindowClosed {};
+
+// Stands in for the shell's quit: unwinds back to the test.
+void throw_on_close() { throw WindowClosed{}; }
+
+// Installs the throwing handler and presses the close button; undoes both after.
+class CloseTest : public ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        set_close_handler(throw_on_close);
+        set_close_requested(true);
+    }
+    void TearDown() override {
+        set_close_requested(false);
+        set_close_handler(nullptr);
+        ScreenTest::TearDown();
+    }
+};
+
+TEST_F(CloseTest, EveryScreenEndsAtTheNextFlipOrWait) {
+    set_scripted_buttons(0);
+    TitleVisit visit = {TITLE_RUNNING, 0, 0, create_bitmap(80, 14), create_bitmap(80, 14)};
+    EXPECT_THROW(title_pass(visit), WindowClosed) << "title";
+    destroy_bitmap(visit.score_panel);
+    destroy_bitmap(visit.level_panel);
+    MenuVisit menu = {0, 50, 50};
+    EXPECT_THROW(pause_pass(menu), WindowClosed) << "pause menu";
+}
+
+TEST_F(CloseTest, AnUnfinishedControlSetupLeavesTheMappingInForce) {
+    // The first prompt is answered, then the screen waits for the second
+    // while the window is closed from outside.
+    set_close_requested(false);
+    const uint32_t script[] = {uint32_t{1} << button_index(Button::JOY_R), 0};
+    set_button_script(script, 2);
+    snprintf(control_string, sizeof control_string, "%s", "I<>DSBHFFi()ET");
+    int map_before[NUM_BUTTONS];
+    memcpy(map_before, button_map, sizeof map_before);
+    std::thread closer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        set_close_requested(true);
+    });
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(control_setup_screen(ROW_CONTROLS), WindowClosed);
+    const std::string out = testing::internal::GetCapturedStdout();
+    closer.join();
+    EXPECT_NE(out.find("Rotate -ve (<) = JOY_R"), std::string::npos) << "one answer was taken";
+    EXPECT_STREQ(control_string, "I<>DSBHFFi()ET");
+    EXPECT_EQ(memcmp(map_before, button_map, sizeof map_before), 0);
 }
 
 } // namespace
