@@ -56,12 +56,16 @@ rm -rf "$GAME_DIR"
 # --- back to the idle game ---------------------------------------------------------
 GAME_DIR=$IDLE_DIR
 GAME_PID=$IDLE_PID
+GAME_WID=$IDLE_WID
+# The other window took the keyboard, which pauses play: back, and resume.
+xdotool windowfocus "$IDLE_WID"
+sleep 0.3
+e2e_hold_key Return 150
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
 e2e_check "idle ship loses a life" e2e_wait_for_line "$GAME_DIR/out" '^numlives=4$' 120
 e2e_check "and then every other one" e2e_wait_for_line "$GAME_DIR/out" '^numlives=1$' 300
 e2e_check "the settings were read" grep -q -x -F "User controls 'I<>DSBHFFi()ET'" "$GAME_DIR/out"
 e2e_check "nothing saved while lives remain" bash -c "! grep -q 'score' '$GAME_DIR/skarvelin.ini'"
-GAME_WID=$IDLE_WID
 # The last life's banner has flashed once its "LEVEL #1" line is out (the fifth);
 # from then on the only framed message is GAME OVER!, whose frame is red or
 # pink (the banner's is magenta or white). It flashes for two seconds.
