@@ -68,6 +68,11 @@ FrameResult play_frame();
 // The end-of-frame rules for extra ships and smart bombs. Called by play_frame.
 void award_thresholds();
 
+// Plays levels from the banner on until the game is over (true) or a
+// playback runs out of recorded frames (false). Called by the game loop and
+// the headless replay.
+bool play_levels();
+
 // Advances current_level after a completed level or survival wave.
 // Called by the level loop.
 void advance_level();
@@ -92,5 +97,6 @@ void game_over();
 // sleep). Called for the level banner, survival points and game over.
 void flash_message(const char *text, int flashes, int rect1, int text1, int rect2, int text2);
 
-// Ends the program cleanly from any loop (window closed): settings are written.
+// Ends the program cleanly from any loop (window closed): settings are
+// written, and so is a recording of the game in play.
 [[noreturn]] void quit_game(int status);

@@ -7,16 +7,20 @@
 #include "display/transitions.h"
 #include "player/ship.h"
 #include "shell/game.h"
+#include "shell/recording.h"
 #include "shell/settings.h"
 #include "ui/level_complete.h"
 #include "ui/title.h"
 
 namespace {
 
-// Runs frames until the level is complete or the ship is destroyed.
+// Runs frames until the level is complete or the ship is destroyed; a
+// playback that runs out of recorded frames ends it with FRAME_CONTINUE.
 FrameResult run_frames() {
     for (;;) {
+        if (!before_recorded_frame()) return FRAME_CONTINUE;
         FrameResult r = play_frame();
+        after_recorded_frame();
         if (r != FRAME_CONTINUE) return r;
         flip_page();
     }
@@ -39,15 +43,16 @@ LevelOutcome lose_life() {
     return NEXT_LEVEL_START;
 }
 
-// Plays levels until the game is over.
-void run_level_loop() {
+} // namespace
+
+bool play_levels() {
     for (;;) {
         start_level();
-        if (end_level(run_frames()) == GAME_OVER) return;
+        const FrameResult r = run_frames();
+        if (r == FRAME_CONTINUE) return false;  // the playback ran out
+        if (end_level(r) == GAME_OVER) return true;
     }
 }
-
-} // namespace
 
 LevelOutcome end_level(FrameResult result) {
     if (result == FRAME_LEVEL_COMPLETE) {
@@ -109,12 +114,19 @@ void run_game_loop() {
     for (;;) {
         start_game();
         if (title_screen() == TITLE_QUIT) quit_game(0);
-        run_level_loop();
-        game_over();
+        begin_recorded_game();
+        const bool over = play_levels();
+        end_recorded_game();
+        if (over) {
+            game_over();
+        } else {
+            lives = 0;  // a playback that ran out leaves no ships to the next game
+        }
     }
 }
 
 void quit_game(int status) {
+    save_recording_on_quit();
     allegro_exit();  // writes the settings back
     exit(status);
 }

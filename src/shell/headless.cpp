@@ -11,6 +11,7 @@
 #include "display/pages.h"
 #include "platform/buttons.h"
 #include "platform/pacing.h"
+#include "shell/recording.h"
 #include "ui/hud.h"
 #include "ui/input.h"
 
@@ -77,4 +78,20 @@ LevelOutcome headless_end_level(FrameResult result) {
     const LevelOutcome outcome = end_level(result);
     set_scripted_buttons(0);
     return outcome;
+}
+
+bool headless_replay() {
+    const int aliens = aliens_enabled;
+    reset_game_counters();
+    aliens_enabled = aliens;
+    start_game();
+    begin_recorded_game();
+    if (!playing_back()) return false;  // nothing was loaded to play
+    // The bonus screen waits for a physical START, so it is held throughout;
+    // the ship's controls step takes the recorded actions in its place.
+    set_scripted_buttons(uint32_t{1} << button_index(Button::START));
+    play_levels();
+    set_scripted_buttons(0);
+    end_recorded_game();
+    return playback_report.matched;
 }

@@ -25,3 +25,13 @@ FrameResult headless_frame(uint32_t buttons);
 // screen (left at once) and the next level, or the end of a life. The caller
 // starts the next level with start_level() unless the game is over.
 LevelOutcome headless_end_level(FrameResult result);
+
+// Plays the recording that load_playback read as the window plays the first
+// game of a run: the recorded start, each frame's recorded actions for the
+// ship, every bonus screen left at once. Prints the "played back" line (and
+// what differed on standard error), fills playback_report and returns whether
+// the game went exactly as recorded. The rules start from program-start
+// values only in a fresh process, so call it once per process, before any
+// other play. With a recording path set, the game is recorded again as it
+// plays (how the replay tool renews a recording's digests).
+bool headless_replay();

@@ -10,11 +10,12 @@
 #include "alien/level_table.h"
 #include "display/pages.h"
 #include "shell/game.h"
+#include "shell/recording.h"
 #include "shell/timers.h"
 
 namespace {
 
-constexpr const char *OPTION_STRING = "L:V:SFUN";
+constexpr const char *OPTION_STRING = "L:V:SFUNR:P:";
 constexpr long OPTION_LIMIT = 1000000000L;  // keeps n - 1 and the echo lines in range
 
 // atoi without its overflow: the number at the start of text, 0 when there
@@ -64,6 +65,13 @@ void parse_options(int argc, char **argv) {
         case 'N':
             aliens_enabled = 0;
             puts("No Aliens");
+            break;
+        case 'R':
+            // The file is the user's own: a path as given, never a format.
+            if (set_recording_path(optarg)) printf("Recording to %s\n", recording_path);
+            break;
+        case 'P':
+            if (set_playback_path(optarg)) printf("Playing back %s\n", playback_path);
             break;
         default:
             break;  // getopt has already reported it

@@ -13,6 +13,7 @@
 #include "platform/ttf_font.h"
 #include "shell/game.h"
 #include "shell/options.h"
+#include "shell/recording.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
 #include "player/ship.h"
@@ -83,6 +84,7 @@ void startup(int argc, char **argv) {
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     page_mode = 2;
     parse_options(argc, argv);
+    load_playback_or_exit();  // a bad recording ends start-up before a window opens
     set_config_file(SETTINGS_FILE);  // before the library starts, or nothing is read
     if (allegro_init() != 0) {
         // Without a display the library cannot start, and nothing after it can.

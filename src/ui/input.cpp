@@ -39,6 +39,9 @@ constexpr Button PRESS_PRIORITY[] = {
 };
 static_assert(sizeof(PRESS_PRIORITY) / sizeof(PRESS_PRIORITY[0]) == NUM_BUTTONS);
 
+bool played_armed = false;     // the next read_actions returns played_actions
+ActionBits played_actions = 0; // a frame's actions from a recording being played back
+
 // Whether Button b is set in a physical button set.
 bool held(uint32_t buttons, Button b) {
     return (buttons >> button_index(b)) & 1u;
@@ -108,8 +111,25 @@ ActionBits read_actions() {
     for (int b = 0; b < NUM_BUTTONS; b++) {
         if ((buttons >> b) & 1u) actions |= action_mask(button_map[b]);
     }
+    if (played_armed) {
+        // Only the pause menu stays with the player during a playback.
+        played_armed = false;
+        const ActionBits menu = action_mask(ACTION_MENU);
+        actions = (played_actions & ~menu) | (actions & menu);
+    }
     return actions;
 }
+
+// Hands the next read_actions call a recorded frame's actions. Called by the
+// shell before each frame of a playback.
+void arm_played_actions(ActionBits actions) {
+    played_armed = true;
+    played_actions = actions;
+}
+
+// Drops recorded actions no read took. Called by the shell after each frame
+// of a playback.
+void disarm_played_actions() { played_armed = false; }
 
 // First held button in the setup screen's priority order, or -1. Called by the
 // control setup screen.

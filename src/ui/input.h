@@ -78,6 +78,17 @@ extern char control_string[CONTROL_STRING_SIZE];    // one action character per 
 // by the controls step and once per pass by the menu loops.
 ActionBits read_actions();
 
+// Playback of a recorded game: the next read_actions call (in a frame of play,
+// the ship's controls step) returns `actions` in place of the buttons'
+// actions, all but the pause menu's, which still comes from the buttons so
+// the player can pause a playback. The call uses them up. Called by the shell
+// before each frame of a playback.
+void arm_played_actions(ActionBits actions);
+
+// Drops played actions that no read took (the ship was not flying). Called by
+// the shell after each frame of a playback.
+void disarm_played_actions();
+
 // The first held button in the setup screen's priority order, or -1.
 int first_pressed_button();
 

@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "alien/alien.h"
 #include "platform/buttons.h"
-#include "player/humanoid.h"
-#include "player/ship.h"
+#include "shell/digest.h"
 #include "shell/headless.h"
 #include "ui/input.h"
 
@@ -22,27 +20,6 @@ uint32_t scripted_buttons(int frame) {
     if ((frame / 90) % 2 == 0) b |= 1u << button_index(Button::JOY_UP);
     if ((frame / 45) % 3 == 1) b |= 1u << button_index(Button::JOY_R);
     return b;
-}
-
-// A digest of the game's state: two runs with the same input must agree.
-unsigned long state_digest() {
-    unsigned long h = 5381;
-    auto mix = [&h](long v) { h = h * 33 ^ static_cast<unsigned long>(v); };
-    mix(ship.x);
-    mix(ship.y);
-    mix(ship.angle);
-    mix(score);
-    mix(lives);
-    for (const Alien &a : aliens) {
-        mix(a.state);
-        mix(a.x);
-        mix(a.y);
-    }
-    for (const Alien &h : humanoids) {
-        mix(h.state);
-        mix(h.x);
-    }
-    return h;
 }
 
 } // namespace
@@ -69,6 +46,6 @@ int main(int argc, char **argv) {
                     .count();
     fprintf(stderr, "level %d: %d frames, %.1f us per frame (%d ships lost)\n", level, played,
             us / played, lost);
-    printf("state digest %lx score %d\n", state_digest(), score);
+    printf("state digest %08x score %d\n", static_cast<unsigned>(state_digest()), score);
     return 0;
 }

@@ -1,0 +1,248 @@
+// Plays recorded games headless: the whole-game regression check, and the
+// tool that makes and renews the recordings kept beside it.
+// Usage (from the build folder, which holds data/):
+//   ./replay FILE
+//       plays FILE back and prints "played back N frames, score S, digest D";
+//       status 0 when every frame played and every stored digest matched,
+//       1 when play went another way (the first checkpoint that differs is
+//       named) or the file cannot be played
+//   ./replay --update FILE
+//       plays FILE back and writes it again with the digests and score that
+//       today's rules give (the actions stay; frames after a game over go)
+//   ./replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N]
+//       plays FRAMES frames on level LEVEL (1..21), with 1005 lives unless
+//       --lives says otherwise, in stretches of random actions and of a
+//       simple pilot that hunts the nearest alien, both driven by the tool's
+//       own generator seeded from SEED; writes the actions the ship took and
+//       then runs --update on the file in a fresh process for its digests
+// One game per process: the game's random numbers must start afresh.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "alien/alien.h"
+#include "alien/level_table.h"
+#include "player/ship.h"
+#include "shell/digest.h"
+#include "shell/game.h"
+#include "shell/headless.h"
+#include "shell/recording.h"
+#include "ui/input.h"
+
+namespace {
+
+constexpr int DEFAULT_LIVES = 1005;  // as -U gives: play lasts the whole recording
+constexpr int MIN_HOLD = 6;          // frames a made-up set of actions is held, at least
+constexpr int HOLD_SPREAD = 35;      // ... and at most this many more
+constexpr int STRETCH_MIN = 150;     // frames of one kind of input (random or pilot), at least
+constexpr int STRETCH_SPREAD = 300;  // ... and at most this many more
+constexpr double PX = 65536.0;       // one pixel in Fixed
+constexpr double HEADING_UNIT = 2.0 * M_PI / 256.0;  // a heading unit in radians
+
+// How often a made-up set of actions holds each action, in 256ths.
+struct ActionOdds {
+    int bit;   // ActionBit
+    int odds;  // out of 256
+};
+
+const ActionOdds MADE_UP_ODDS[] = {
+    {ACTION_FIRE, 200},         // a busy trigger
+    {ACTION_THRUST, 128},       // flying half the time
+    {ACTION_ROTATE_NEG, 80},    // turning one way...
+    {ACTION_ROTATE_POS, 80},    // ...or the other (both: no turn)
+    {ACTION_REVERSE, 16},       // braking now and then
+    {ACTION_SHIELD, 12},        // the shield once in a while
+    {ACTION_HYPERSPACE, 6},     // rare jumps
+    {ACTION_SMART_BOMB, 5},     // rare Organic Blasts
+    {ACTION_WEAPON_NEXT, 8},    // weapon changes
+    {ACTION_WEAPON_PREV, 4},
+    {ACTION_THRUST_ALT, 10},    // the second thrust button
+};
+
+Recording made_up;  // --make builds its recording here (static: it is large)
+
+// The tool's own generator (xorshift32): the game's rand() is never touched.
+uint32_t next_random(uint32_t &state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+int usage() {
+    fprintf(stderr, "usage: replay FILE\n"
+                    "       replay --update FILE\n"
+                    "       replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N]\n");
+    return 2;
+}
+
+// Reads the file to play, with a message when it cannot be played.
+bool load(const char *path) {
+    const RecordingStatus status = load_playback(path);
+    if (status == RECORDING_OK) return true;
+    fprintf(stderr, "Cannot play back %s: %s\n", path, recording_status_text(status));
+    return false;
+}
+
+// Plays the loaded file; with renew set, the file is recorded again as it plays.
+int play(const char *path, bool renew) {
+    if (!load(path)) return 1;
+    if (!headless_init(true)) {
+        fprintf(stderr, "cannot start the library headless\n");
+        return 1;
+    }
+    if (renew && !set_recording_path(path)) return 1;
+    const bool matched = headless_replay();
+    if (renew) {
+        // The file read back must end as this playback did.
+        const bool renewed = read_recording_file(path, made_up) == RECORDING_OK &&
+                             made_up.final_digest == playback_report.digest;
+        printf("%s: %s\n", path, renewed ? "renewed" : "NOT renewed");
+        return renewed ? 0 : 1;
+    }
+    printf("%s: %s\n", path, matched ? "plays as recorded" : "DIFFERS from the recording");
+    return matched ? 0 : 1;
+}
+
+// A whole number from the command line, or `fallback` when it is not one.
+long number(const char *text, long fallback) {
+    char *end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    return (errno != 0 || end == text || *end != '\0') ? fallback : v;
+}
+
+// A set of random actions, by the odds of the table.
+ActionBits random_actions(uint32_t &rng) {
+    ActionBits actions = 0;
+    for (const ActionOdds &row : MADE_UP_ODDS) {
+        if (static_cast<int>(next_random(rng) % 256) < row.odds) actions |= action_mask(row.bit);
+    }
+    return actions;
+}
+
+// Whether the pilot may chase this slot: anything there that can be shot.
+bool worth_chasing(const Alien &a) {
+    return a.state != INACTIVE && a.state != WARPING && a.state < EXPLODING;
+}
+
+// The pilot: turns toward the nearest alien, thrusts while it is far, fires
+// when facing it and backs off when it is close.
+ActionBits pilot_actions() {
+    double best = 1e9, to_x = 0, to_y = 0;
+    for (const Alien &a : aliens) {
+        if (!worth_chasing(a)) continue;
+        const double dx = (a.x + a.box_x + a.box_w / 2) / PX - (ship.x / PX + 11.5);
+        const double dy = (a.y + a.box_y + a.box_h / 2) / PX - (ship.y / PX + 10.5);
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+            best = d;
+            to_x = dx;
+            to_y = dy;
+        }
+    }
+    if (best >= 1e9) return action_mask(ACTION_THRUST_ALT);  // nothing to chase: roam
+    const double want = std::atan2(to_y, to_x) / HEADING_UNIT;  // 0 right, 64 down
+    const double turn = std::fmod(want - ship.angle / PX + 384.0, 256.0) - 128.0;
+    ActionBits actions = 0;
+    if (turn < -2.0) actions |= action_mask(ACTION_ROTATE_NEG);
+    if (turn > 2.0) actions |= action_mask(ACTION_ROTATE_POS);
+    if (std::fabs(turn) < 16.0 && best < 500.0) actions |= action_mask(ACTION_FIRE);
+    if (std::fabs(turn) < 32.0 && best > 180.0) actions |= action_mask(ACTION_THRUST_ALT);
+    if (best < 60.0) actions |= action_mask(ACTION_REVERSE);
+    return actions;
+}
+
+// Plays `frames` frames from the start of `level` (0-based), choosing each
+// frame's actions as the stretch in hand says, and keeps the actions the
+// ship took in made_up; returns the digest after the last frame.
+StateDigest play_made_up(int level, int frames, int aliens, int start_lives, uint32_t rng) {
+    aliens_enabled = aliens;
+    headless_start_game(level);
+    lives = start_lives;
+    start_recording(made_up, level, aliens, start_lives);
+    int stretch_left = 0, hold_left = 0;
+    bool piloted = false;
+    ActionBits held = 0;
+    StateDigest digest = state_digest();
+    while (made_up.frames < frames) {
+        if (stretch_left-- <= 0) {
+            piloted = !piloted;
+            stretch_left = STRETCH_MIN + static_cast<int>(next_random(rng) % (STRETCH_SPREAD + 1));
+        }
+        if (piloted) {
+            held = pilot_actions();
+        } else if (hold_left-- <= 0) {
+            held = random_actions(rng);
+            hold_left = MIN_HOLD + static_cast<int>(next_random(rng) % (HOLD_SPREAD + 1));
+        }
+        arm_played_actions(held);
+        const FrameResult r = headless_frame(0);
+        disarm_played_actions();
+        append_frame(made_up, last_actions);
+        digest = state_digest();
+        made_up.final_score = score;
+        if (r == FRAME_CONTINUE) continue;
+        if (headless_end_level(r) == GAME_OVER) break;
+        start_level();
+    }
+    return digest;
+}
+
+// --make: plays made-up input, writes the actions without digests, then
+// renews the file in a fresh process, where the game's random numbers start
+// as they do in any first game.
+int make(int argc, char **argv) {
+    if (argc < 6) return usage();
+    const char *path = argv[2];
+    const long level = number(argv[3], 0), frames = number(argv[4], 0);
+    const uint32_t seed = static_cast<uint32_t>(number(argv[5], 0));
+    int aliens = 1;
+    long start_lives = DEFAULT_LIVES;
+    for (int i = 6; i < argc; i++) {
+        if (strcmp(argv[i], "--no-aliens") == 0) {
+            aliens = 0;
+        } else if (strcmp(argv[i], "--lives") == 0 && i + 1 < argc) {
+            start_lives = number(argv[++i], 0);
+        } else {
+            return usage();
+        }
+    }
+    if (level < 1 || level > NUM_LEVELS || frames < 1 || frames > MAX_RECORDED_FRAMES ||
+        seed == 0 || start_lives < 1 || start_lives > MAX_START_LIVES) {
+        return usage();
+    }
+    if (!headless_init(true)) {
+        fprintf(stderr, "cannot start the library headless\n");
+        return 1;
+    }
+    const StateDigest digest = play_made_up(static_cast<int>(level) - 1, static_cast<int>(frames),
+                                            aliens, static_cast<int>(start_lives), seed);
+    printf("made %d frames, score %d, digest %08x\n", made_up.frames, made_up.final_score,
+           static_cast<unsigned>(digest));
+    made_up.final_score = 0;  // the renewal fills in the end
+    made_up.checkpoint_count = made_up.frames / CHECKPOINT_INTERVAL;  // zeros until renewed
+    if (!write_recording_file(path, made_up)) {
+        fprintf(stderr, "Could not write %s: %s\n", path, strerror(errno));
+        return 1;
+    }
+    fflush(stdout);
+    char update[] = "--update";
+    char *again[] = {argv[0], update, argv[2], nullptr};
+    execv("/proc/self/exe", again);
+    fprintf(stderr, "Could not run the renewal of %s: %s\n", path, strerror(errno));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 2 && argv[1][0] != '-') return play(argv[1], false);
+    if (argc == 3 && strcmp(argv[1], "--update") == 0) return play(argv[2], true);
+    if (argc >= 2 && strcmp(argv[1], "--make") == 0) return make(argc, argv);
+    return usage();
+}
