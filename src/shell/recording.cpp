@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "alien/level_table.h"
+#include "player/ship.h"
 #include "shell/game.h"
 
 char recording_path[RECORDING_PATH_SIZE] = "";
@@ -54,6 +55,7 @@ bool playback_on = false;   // the game in play is a playback
 int play_run = 0;           // run of `played` the next frame comes from
 int play_run_used = 0;      // frames of that run already played
 int saved_aliens_enabled = 1;  // -N's setting, back after a playback
+void (*game_pause_menu)() = nullptr;  // the pause menu the shell installed, during a playback
 
 // Little-endian numbers in and out of the file's bytes. Called by the reader
 // and the encoder.
@@ -105,6 +107,14 @@ ActionBits next_played_actions() {
     if (play_run >= played.run_count) return 0;  // never: the runs add up to the frames
     play_run_used++;
     return played.runs[play_run].actions;
+}
+
+// The pause menu during a playback: a frame's recorded actions that the ship
+// did not read (it was not flying when the window lost the focus) must not
+// reach the menu, which reads the player's own buttons.
+void pause_during_playback() {
+    disarm_played_actions();
+    if (game_pause_menu) game_pause_menu();
 }
 
 // Writes the recording and prints its closing line; a file that cannot be
@@ -314,6 +324,8 @@ void begin_recorded_game() {
         current_level = played.start_level;
         aliens_enabled = played.aliens_enabled;
         lives = played.start_lives;
+        game_pause_menu = pause_menu_hook;
+        if (pause_menu_hook) pause_menu_hook = pause_during_playback;
     }
     if (recording_path[0] != '\0' && !recording_on) {
         recording_on = true;
@@ -362,6 +374,7 @@ void end_recorded_game() {
     if (playback_on) {
         playback_on = false;
         aliens_enabled = saved_aliens_enabled;
+        if (pause_menu_hook == pause_during_playback) pause_menu_hook = game_pause_menu;
         report_playback();
     }
     if (recording_on) {

@@ -311,12 +311,41 @@ TEST_F(RecordedGameFixture, PlaybackHandsTheShipEachFramesActionsUntilTheyRunOut
     EXPECT_EQ(read, (std::vector<ActionBits>{FIRE, FIRE, THRUST, 99, LEFT, LEFT}));
     EXPECT_EQ(read_actions(), 0u) << "nothing left armed after a frame";
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     end_recorded_game();
+    const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(err.find("recorded end was score 0, digest 00000000"), std::string::npos) << err;
     EXPECT_EQ(out.rfind("played back 6 frames, score ", 0), 0u) << out;
     EXPECT_FALSE(playing_back());
     EXPECT_EQ(aliens_enabled, 1) << "-N's setting comes back after the playback";
     EXPECT_EQ(playback_report.frames_played, 6);
+}
+
+ActionBits menu_saw = 0;  // what the stand-in pause menu read
+void stand_in_menu() { menu_saw = read_actions(); }
+
+TEST_F(RecordedGameFixture, APauseInAFrameTheShipDidNotReadSeesOnlyTheButtons) {
+    start_recording(original, 0, 1, 5);
+    append_frame(original, FIRE | action_mask(ACTION_START));
+    ASSERT_TRUE(write_recording_file(file.c_str(), original));
+    ASSERT_EQ(load_playback(file.c_str()), RECORDING_OK);
+    void (*const shell_menu)() = pause_menu_hook;
+    pause_menu_hook = stand_in_menu;
+    begin_recorded_game();
+    ASSERT_TRUE(before_recorded_frame());
+    set_scripted_buttons(uint32_t{1} << button_index(Button::JOY_DN));
+    menu_saw = 0;
+    pause_menu_hook();  // the window lost the focus while the ship was exploding
+    EXPECT_EQ(menu_saw, action_mask(ACTION_REVERSE)) << "the player's Down, not the recorded START";
+    after_recorded_frame();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();  // the made-up digests differ: said there
+    end_recorded_game();
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pause_menu_hook, stand_in_menu) << "the shell's menu is back after the playback";
+    pause_menu_hook = shell_menu;
 }
 
 TEST_F(RecordedGameFixture, DuringPlaybackOnlyTheMenuComesFromTheButtons) {
