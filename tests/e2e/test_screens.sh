@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The screens outside play, driven with the keyboard as a player would: the
 # title's level choice, start and quit; the pause menu saving the effects
-# volume while the game runs; the control setup moving Fire to another key.
+# volume while the game runs; the control setup moving Fire to another key;
+# the close button on every screen; the bonus screen after a cleared level.
 source "$(dirname "$0")/lib.sh"
 
 # Pixels in the middle of a screenshot with a ship shot's colour.
@@ -161,4 +162,40 @@ for where in title menu setup; do
     rm -rf "$GAME_DIR"
     GAME_DIR=""
 done
+# --- a cleared level: the bonus screen waits for START, then the next banner --------------
+# A kept recording plays level 4 until it is cleared (about 2000 frames in);
+# the level-complete picture is found by its opaque pixels.
+REPLAY_FILE=$(cd "$(dirname "$0")/../replay" && pwd)/level04_boss.skrec
+mask=$(mktemp /tmp/skarvelin-mask.XXXXXX.png)
+reference=$(mktemp /tmp/skarvelin-ref.XXXXXX.png)
+convert "$DATA_SRC/levelscreen.png" -crop 320x100+0+0 +repage -fill black -opaque '#FF00FF' \
+    -fill white +opaque black -alpha off "$mask"
+convert "$DATA_SRC/levelscreen.png" -crop 320x100+0+0 +repage "$mask" -compose multiply \
+    -composite "$reference"
+# Difference 0..1 between a screenshot's top and the picture, where it is opaque.
+level_picture_diff() {
+    convert "$1" -crop 320x100+0+0 +repage "$mask" -compose multiply -composite png:- |
+        compare -metric RMSE "$reference" - null: 2>&1 | sed -E 's/.*\(([0-9.e-]+)\).*/\1/'
+}
+GAME_DIR=$(e2e_workdir)
+e2e_start_game -P "$REPLAY_FILE"
+e2e_leave_title
+shot="$E2E_ARTIFACTS/screens_level_complete.png"
+seen=0
+for ((i = 0; i < 240; i++)); do
+    e2e_screenshot "$shot"
+    d=$(level_picture_diff "$shot")
+    if awk "BEGIN { exit !($d < 0.06) }"; then seen=1; break; fi
+    sleep 0.5
+done
+e2e_check "a cleared level shows the level-complete picture" [ "$seen" = 1 ]
+sleep 1.5
+e2e_screenshot "$E2E_ARTIFACTS/screens_level_complete_later.png"
+later=$(level_picture_diff "$E2E_ARTIFACTS/screens_level_complete_later.png")
+e2e_check "it stays until START" awk "BEGIN { exit !($later < 0.06) }"
+e2e_check "the next level has not begun" bash -c "! grep -q '^LEVEL #5$' '$GAME_DIR/out'"
+e2e_hold_key Return 150
+e2e_check "START goes on to the next level's banner" \
+    e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #5$' 10
+rm -f "$mask" "$reference"
 e2e_done
