@@ -1,4 +1,6 @@
-// The state digest: FNV-1a over every value the rules of play keep between frames.
+// The state digest: FNV-1a, one 32-bit value per step, over every value the
+// rules of play keep between frames. A step is a bijection of the digest, so
+// a change to any one value always changes the result.
 #include "shell/digest.h"
 
 #include <cstring>
@@ -42,13 +44,7 @@ StateDigest digest_records(StateDigest h, const Record *records, int count) {
 } // namespace
 
 StateDigest digest_values(StateDigest h, const int32_t *values, int count) {
-    for (int i = 0; i < count; i++) {
-        const uint32_t v = static_cast<uint32_t>(values[i]);
-        for (int shift = 0; shift < 32; shift += 8) {
-            h ^= (v >> shift) & 0xFFu;
-            h *= FNV_PRIME;
-        }
-    }
+    for (int i = 0; i < count; i++) h = (h ^ static_cast<uint32_t>(values[i])) * FNV_PRIME;
     return h;
 }
 
@@ -94,6 +90,7 @@ StateDigest state_digest() {
     h = digest_records(h, warps, MAX_ALIENS);
     h = digest_records(h, alien_shots, MAX_ALIEN_SHOTS);
     h = digest_records(h, humanoids, NUM_HUMANOIDS);
-    h = digest_records(h, particles, MAX_PARTICLES);
+    // The sparks exist only while the explosion runs; each burst sets them all afresh.
+    if (particles_started) h = digest_records(h, particles, MAX_PARTICLES);
     return h;
 }

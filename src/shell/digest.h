@@ -9,9 +9,9 @@ using StateDigest = uint32_t;
 
 // FNV-1a over the values (not the bytes, so the number is the same on any
 // machine) of the shell's counters, the ship with its timers and shots, the
-// aliens with their portals and shots, the humanoids and the explosion's
-// sparks. Called by the recorder and playback after every frame of play, and
-// by the frame benchmark.
+// aliens with their portals and shots, the humanoids and, while the ship
+// explodes, its sparks. A few microseconds. Called by the recorder and
+// playback after every frame of play, and by the frame benchmark.
 StateDigest state_digest();
 
 // Folds a run of 32-bit values into a digest. Called by state_digest; public

@@ -411,6 +411,8 @@ TEST(StateDigest, ChangesWithAnyOneValueOfTheState) {
         {"last humanoid's state", &humanoids[NUM_HUMANOIDS - 1].state},
         {"last spark's y speed", &particles[MAX_PARTICLES - 1].yspeed},
     };
+    const bool sparks = particles_started;
+    particles_started = true;  // the sparks count while the ship explodes
     const StateDigest before = state_digest();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,6 +421,7 @@ TEST(StateDigest, ChangesWithAnyOneValueOfTheState) {
         *c.value -= 1;
         EXPECT_EQ(state_digest(), before);
     }
+    particles_started = sparks;
 }
 
 // --- options ---------------------------------------------------------------------
