@@ -9,6 +9,16 @@
 // is the level, whether aliens are on and the lives (1005 after -U); the
 // score, its thresholds and the three smart bombs are the first game's own.
 //
+// A recording is written when its game ends: at game over, or when the
+// window is closed mid-game (what was played so far). A playback starts at
+// the title's START, whatever level the title offered; the keyboard can
+// still pause it (and the bonus screen between levels waits for a button as
+// in play). It ends where the recording ends: a game recorded to its game
+// over ends with the same game-over screen; one recorded until the window
+// closed goes back to the title when its frames run out. Either way the
+// closing line "played back N frames, score S, digest D" is printed, and any
+// difference from the recorded digests is reported on standard error.
+//
 // File layout, every number little-endian:
 //
 //   offset size  field

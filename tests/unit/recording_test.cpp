@@ -122,60 +122,59 @@ TEST(RecordingFormat, BadFilesAreRefusedWithTheirReason) {
     make_recording(original, 600, 7);  // two checkpoints
     const std::vector<uint8_t> good = encode(original);
     const size_t runs_at = RECORDING_HEADER_BYTES;
-    const size_t checks_at = runs_at + 4 * static_cast<size_t>(original.run_count);
     struct Case {
         const char *name;
-        void (*damage)(std::vector<uint8_t> &b, size_t runs_at, size_t checks_at);
+        void (*damage)(std::vector<uint8_t> &b, size_t runs_at);
         RecordingStatus expected;
     } cases[] = {
-        {"empty", [](std::vector<uint8_t> &b, size_t, size_t) { b.clear(); },
+        {"empty", [](std::vector<uint8_t> &b, size_t) { b.clear(); },
          RECORDING_TRUNCATED},
-        {"some other file", [](std::vector<uint8_t> &b, size_t, size_t) { b[0] = 'P'; },
+        {"some other file", [](std::vector<uint8_t> &b, size_t) { b[0] = 'P'; },
          RECORDING_NOT_RECORDING},
-        {"format version 2", [](std::vector<uint8_t> &b, size_t, size_t) { b[4] = 2; },
+        {"format version 2", [](std::vector<uint8_t> &b, size_t) { b[4] = 2; },
          RECORDING_OTHER_VERSION},
-        {"format version 256", [](std::vector<uint8_t> &b, size_t, size_t) { b[5] = 1; },
+        {"format version 256", [](std::vector<uint8_t> &b, size_t) { b[5] = 1; },
          RECORDING_OTHER_VERSION},
-        {"level 22", [](std::vector<uint8_t> &b, size_t, size_t) { b[6] = NUM_LEVELS; },
+        {"level 22", [](std::vector<uint8_t> &b, size_t) { b[6] = NUM_LEVELS; },
          RECORDING_CORRUPT},
-        {"unknown flag", [](std::vector<uint8_t> &b, size_t, size_t) { b[7] |= 2; },
+        {"unknown flag", [](std::vector<uint8_t> &b, size_t) { b[7] |= 2; },
          RECORDING_CORRUPT},
-        {"no lives", [](std::vector<uint8_t> &b, size_t, size_t) { put_u32(b, 8, 0); },
+        {"no lives", [](std::vector<uint8_t> &b, size_t) { put_u32(b, 8, 0); },
          RECORDING_CORRUPT},
-        {"negative lives", [](std::vector<uint8_t> &b, size_t, size_t) { put_u32(b, 8, 0xFFFFFFFFu); },
+        {"negative lives", [](std::vector<uint8_t> &b, size_t) { put_u32(b, 8, 0xFFFFFFFFu); },
          RECORDING_CORRUPT},
         {"frames over the cap",
-         [](std::vector<uint8_t> &b, size_t, size_t) { put_u32(b, 12, MAX_RECORDED_FRAMES + 1); },
+         [](std::vector<uint8_t> &b, size_t) { put_u32(b, 12, MAX_RECORDED_FRAMES + 1); },
          RECORDING_TOO_LONG},
         {"runs over the cap",
-         [](std::vector<uint8_t> &b, size_t, size_t) { put_u32(b, 16, 0xFFFFFFFFu); },
+         [](std::vector<uint8_t> &b, size_t) { put_u32(b, 16, 0xFFFFFFFFu); },
          RECORDING_TOO_LONG},
         {"more runs than frames",
-         [](std::vector<uint8_t> &b, size_t, size_t) { put_u32(b, 12, 3); },
+         [](std::vector<uint8_t> &b, size_t) { put_u32(b, 12, 3); },
          RECORDING_CORRUPT},
         {"runs add up to fewer frames",
-         [](std::vector<uint8_t> &b, size_t runs_at, size_t) { b[runs_at] -= 1; },
+         [](std::vector<uint8_t> &b, size_t runs_at) { b[runs_at] -= 1; },
          RECORDING_CORRUPT},
         {"a run of no frames",
-         [](std::vector<uint8_t> &b, size_t runs_at, size_t) { b[runs_at] = 0, b[runs_at + 1] = 0; },
+         [](std::vector<uint8_t> &b, size_t runs_at) { b[runs_at] = b[runs_at + 1] = 0; },
          RECORDING_CORRUPT},
         {"the menu's action in a run",
-         [](std::vector<uint8_t> &b, size_t runs_at, size_t) { b[runs_at + 3] |= MENU >> 8; },
+         [](std::vector<uint8_t> &b, size_t runs_at) { b[runs_at + 3] |= MENU >> 8; },
          RECORDING_CORRUPT},
         {"an action bit past the thirteen",
-         [](std::vector<uint8_t> &b, size_t runs_at, size_t) { b[runs_at + 3] |= 0x20; },
+         [](std::vector<uint8_t> &b, size_t runs_at) { b[runs_at + 3] |= 0x20; },
          RECORDING_CORRUPT},
         {"a checkpoint missing",
-         [](std::vector<uint8_t> &b, size_t, size_t) { b.resize(b.size() - 4); },
+         [](std::vector<uint8_t> &b, size_t) { b.resize(b.size() - 4); },
          RECORDING_TRUNCATED},
         {"bytes after the checkpoints",
-         [](std::vector<uint8_t> &b, size_t, size_t) { b.push_back(0); },
+         [](std::vector<uint8_t> &b, size_t) { b.push_back(0); },
          RECORDING_CORRUPT},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes = good;
-        c.damage(bytes, runs_at, checks_at);
+        c.damage(bytes, runs_at);
         // A copy of exactly the damaged size, so a read past the end is seen.
         std::vector<uint8_t> exact(bytes.begin(), bytes.end());
         EXPECT_EQ(parse_recording(exact.data(), exact.size(), parsed), c.expected);
@@ -200,11 +199,16 @@ TEST(RecordingFormat, RandomBytesAreRefusedSafely) {
     for (int round = 0; round < 2000; round++) {
         std::vector<uint8_t> bytes(RECORDING_HEADER_BYTES + rng % 64);
         for (uint8_t &b : bytes) {
-            rng ^= rng << 13, rng ^= rng >> 17, rng ^= rng << 5;
+            rng ^= rng << 13;
+            rng ^= rng >> 17;
+            rng ^= rng << 5;
             b = static_cast<uint8_t>(rng);
         }
         memcpy(bytes.data(), "SKRV\x01\x00", 6);
-        if (round % 2) put_u32(bytes, 12, rng % 16), put_u32(bytes, 16, rng % 8);
+        if (round % 2) {  // small frame and run counts, so the runs get read too
+            put_u32(bytes, 12, rng % 16);
+            put_u32(bytes, 16, rng % 8);
+        }
         const RecordingStatus s = parse_recording(bytes.data(), bytes.size(), parsed);
         ASSERT_GE(s, RECORDING_OK);
         ASSERT_LT(s, NUM_RECORDING_STATUSES);
