@@ -21,11 +21,31 @@ RECORDINGS=(
     "level12_noaliens 12 2000  99 --no-aliens"  # option -N: the humanoids alone
 )
 
+# What a recording's game must still show for the recording to keep its
+# purpose (the end-to-end screens test plays level04_boss to its bonus
+# screen): lines of its replay's output, separated by |, each of which must
+# appear. When new rules take one away, pick another seed in the table.
+declare -A MUST_SHOW=(
+    [level04_boss]='^CREATE BOSS$|^LEVEL #5$'
+    [level05_survival]='^LEVEL #6$'
+)
+
 cd "$build"
+status=0
 for row in "${RECORDINGS[@]}"; do
     read -r name level frames seed options <<<"$row"
     # shellcheck disable=SC2086  # the options are words
     ./replay --make "$here/$name.skrec" "$level" "$frames" "$seed" ${options:-} >/dev/null 2>&1 ||
         { echo "could not make $name" >&2; exit 1; }
-    ./replay "$here/$name.skrec" 2>/dev/null | tail -n 2
+    out=$(./replay "$here/$name.skrec" 2>/dev/null)
+    echo "$out" | tail -n 2
+    pattern=${MUST_SHOW[$name]:-}
+    [ -z "$pattern" ] && continue
+    IFS='|' read -r -a needed <<<"$pattern"
+    for line in "${needed[@]}"; do
+        echo "$out" | grep -q -E -- "$line" && continue
+        echo "$name no longer shows $line: choose another seed for it" >&2
+        status=1
+    done
 done
+exit "$status"
