@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 // The bytes become the value of "high"; whatever reads back must round-trip
 // through the writer.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (library_stalls_on(data, size)) return 0;
     std::string text = "[score]\nhigh = ";
     text.append(reinterpret_cast<const char *>(data), size);
     text += "\n";

@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for a while from its seed corpus.
 #   tests/fuzz/run.sh [seconds per target] [target ...]
-# Targets: checked_value control_string command_line settings_file (all by
+# Targets: checked_value control_string command_line settings_file recording (all by
 # default). FUZZ_BUILD names the build folder (default build-fuzz). New inputs
 # go to a scratch copy of the corpus; a crash leaves its input in
 # $FUZZ_BUILD/artifacts/ and makes the script fail; so does an input that
@@ -14,7 +14,7 @@ seconds="${1:-25}"
 shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(checked_value control_string command_line settings_file)
+  targets=(checked_value control_string command_line settings_file recording)
 fi
 build="${FUZZ_BUILD:-build-fuzz}"
 

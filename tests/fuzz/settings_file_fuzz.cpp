@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 // Whatever the file holds, the game starts on a level of the table with a
 // terminated control string.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    if (library_stalls_on(data, size)) return 0;
     memcpy(button_map, built_in_map, sizeof button_map);
     set_config_data(reinterpret_cast<const char *>(data), static_cast<int>(size));
     load_user_settings();

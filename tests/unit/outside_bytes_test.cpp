@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "shell/headless.h"
+
 namespace {
 
 // A settings file whose bytes stalled the library's reader for good: lead
@@ -25,13 +27,12 @@ const StallCase STALL_CASES[] = {
     {"eight-byte form at the end", std::string("[score]\nhigh = \xFF\x99\x99\x99\x99\x99\x99\x99")},
 };
 
-// The reader stalls only while settings are read as UTF-8; read as plain
-// 8-bit text every byte is one character. Each case runs in a child that an
+// The reader stalls only on settings read as UTF-8; the game reads them as
+// plain 8-bit text, where every byte is one character. Each case runs in a child that an
 // alarm ends, so a stall fails the test instead of hanging the run.
 TEST(OutsideBytes, SettingsReaderReturnsOnEveryByteSequence) {
-    if (get_uformat() == U_UTF8) {
-        GTEST_SKIP() << "settings are still read as UTF-8, which stalls on these bytes";
-    }
+    ASSERT_TRUE(headless_init(false));  // reads settings as the game does
+    ASSERT_EQ(get_uformat(), U_ASCII) << "read as UTF-8, these bytes stall the reader";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const StallCase &c : STALL_CASES) {
         SCOPED_TRACE(c.name);
