@@ -1,11 +1,13 @@
 // Drawing pages, page flipping and the pacing of modes without a retrace wait.
 #include "display/pages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 
 #include "display/assets.h"
+#include "display/window_scale.h"
 #include "platform/pacing.h"
 
 int page_mode = 2;
@@ -23,10 +25,35 @@ bool frame_tick_used = false;              // modes 1 and 3 wait for the 60 Hz t
 int shown_page_index = 0;                  // the page the last flip put on display
 std::atomic<bool> close_requested{false};  // the window's close button was pressed
 void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
+int window_scale = 1;                      // window pixels per page pixel, each way
+BITMAP *window_page = nullptr;             // the page blown up to the window's size
+std::atomic<bool> focus_lost{false};       // the window lost the keyboard since the last look
+unsigned long last_focus_look = 0;         // flips_done when play last looked at focus_lost
+bool focus_looked = false;                 // play has looked at focus_lost at all
 
 // Window close button (the library's thread): the next check acts on it.
 void on_close_button() { close_requested = true; }
 END_OF_FUNCTION(on_close_button)
+
+// The window lost the keyboard (the library's thread): play pauses at its
+// next frame.
+void on_switch_out() { focus_lost = true; }
+END_OF_FUNCTION(on_switch_out)
+
+// A window: the page is shown at the window's whole-number scale, and the
+// game keeps running when the window loses the keyboard, so play can open
+// its pause menu instead of freezing mid-flight.
+void setup_window() {
+    window_scale = std::max(1, std::min(SCREEN_W / SCREEN_W_PX, SCREEN_H / SCREEN_H_PX));
+    // The page is blown up in memory and then handed to the window in one
+    // copy, which the window shows whole; written to the window row by row,
+    // a frame would show torn between rows of the same pixel.
+    if (window_scale > 1) window_page = create_bitmap(SCREEN_W_PX * window_scale, SCREEN_H_PX * window_scale);
+    set_display_switch_mode(SWITCH_BACKGROUND);
+    LOCK_FUNCTION(on_switch_out);
+    LOCK_VARIABLE(focus_lost);
+    set_display_switch_callback(SWITCH_OUT, on_switch_out);
+}
 
 // Mode 3 only: makes sure the driver can triple-buffer; 0 when it cannot.
 int check_triple_buffer() {
@@ -93,6 +120,7 @@ int setup_pages() {
         fprintf(stderr, "Unable to create %d video memory pages\n", page_mode);
         return 0;
     }
+    if (gfx_driver && is_windowed_mode()) setup_window();
     load_backgrounds();
     LOCK_FUNCTION(on_close_button);
     set_close_button_callback(on_close_button);
@@ -117,7 +145,13 @@ void flip_page() {
     switch (page_mode) {
     case 1:
         if (frame_tick_used) wait_for_frame_tick();
-        if (!headless) blit(pages[0], screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        if (headless) break;
+        if (window_page) {
+            scale_blit(pages[0], window_page, window_scale);
+            blit(window_page, screen, 0, 0, 0, 0, window_page->w, window_page->h);
+        } else {
+            scale_blit(pages[0], screen, window_scale);  // no memory to spare: scaled all the same
+        }
         break;
     case 2:
         vsync();
@@ -150,7 +184,19 @@ void check_close_request() {
     if (close_requested && close_handler) close_handler();
 }
 
-void request_close() { close_requested = true; }
+void set_close_requested(bool requested) { close_requested = requested; }
+
+bool take_focus_lost() {
+    // Play flips once between two looks; more flips mean something else was
+    // on screen in between (a menu, the screens between levels, a banner),
+    // and a loss from then is not one that play should answer.
+    const bool straight_on = focus_looked && flips_done == last_focus_look + 1;
+    focus_looked = true;
+    last_focus_look = flips_done;
+    return focus_lost.exchange(false) && straight_on;
+}
+
+void report_focus_lost() { focus_lost = true; }
 
 void start_frame_pacing() {
     if (headless || page_mode == 2) return;  // mode 2 waits for the retrace itself

@@ -2,8 +2,9 @@
 //
 // Every frame of every screen is drawn on the draw page and handed to
 // flip_page. Mode 1 is a single back buffer copied to the screen (the desktop
-// window), mode 2 two video pages flipped on the retrace (the handheld), mode 3
-// three video pages with triple buffering.
+// window, where the copy is scaled up by a whole number), mode 2 two video
+// pages flipped on the retrace (the handheld), mode 3 three video pages with
+// triple buffering.
 #pragma once
 
 #include <allegro.h>
@@ -51,8 +52,19 @@ void set_close_handler(void (*handler)());
 // and by loops that wait for input without flipping.
 void check_close_request();
 
-// Marks the close button pressed, as the window does. Used by tests.
-void request_close();
+// Marks the close button pressed, as the window does, or takes the mark
+// back. Used by tests.
+void set_close_requested(bool requested);
+
+// Whether the window lost the keyboard focus since the previous frame of
+// play; consumes the news. A loss while anything else was on screen (title,
+// menus, banners, the screens between levels) is dropped: only play pauses
+// for it. Called by the shell once per frame of play, after the controls are
+// read.
+bool take_focus_lost();
+
+// Marks the focus lost, as the window does. Used by tests.
+void report_focus_lost();
 
 // The draw page index after a flip in `mode` (cycles 0,1 in mode 2 and
 // 0,1,2 in mode 3; stays 0 in mode 1). Used by flip_page.

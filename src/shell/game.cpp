@@ -158,6 +158,7 @@ FrameResult play_frame() {
     humanoid_step();
     if (aliens_enabled) alien_step();
     ActionBits actions = read_ship_actions();
+    if (take_focus_lost() && pause_menu_hook) pause_menu_hook();  // the player looked away
     last_actions = actions;
     update_ship_shots(draw_page(), camera_x, camera_y, actions);
     update_ship(draw_page(), camera_x, camera_y, actions);

@@ -10,6 +10,7 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "display/window_scale.h"
 #include "platform/ttf_font.h"
 #include "shell/game.h"
 #include "shell/options.h"
@@ -27,11 +28,25 @@ constexpr const char *FONT_FILE = "data/arial.ttf";
 constexpr int HANDHELD_VIRTUAL_W = 1600;  // the handheld's virtual screen holds pages and sprites
 constexpr int HANDHELD_VIRTUAL_H = 1638;
 
-// Opens the 16-bit screen: a window where there is a desktop, else the
-// handheld's full screen on its large virtual screen. Exits on failure.
+// The window's whole-number scale: the settings file's [window] scale when it
+// is 1..8, else the largest whose window fits the desktop. Called by open_screen.
+int window_scale_setting() {
+    int w = 0, h = 0;
+    if (get_desktop_resolution(&w, &h) != 0) w = h = 0;  // unknown: the handheld's size
+    const char *setting = get_config_string("window", "scale", nullptr);
+    const WindowScaleChoice choice = choose_window_scale(setting, w, h);
+    if (choice.setting_ignored) printf("window scale %.40s ignored - using %d\n", setting, choice.scale);
+    return choice.scale;
+}
+
+// Opens the 16-bit screen: a window where there is a desktop (scaled up, or
+// at the handheld's size if the larger one cannot open), else the handheld's
+// full screen on its large virtual screen. Exits on failure.
 void open_screen() {
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 320, 240) == 0) {
+    const int s = window_scale_setting();
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * s, SCREEN_H_PX * s, 0, 0) == 0 ||
+        (s > 1 && set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX, SCREEN_H_PX, 0, 0) == 0)) {
         set_window_title("Skarvelin");
         page_mode = 4;
         puts("windowed - num_pages defaults to 4");

@@ -1,0 +1,35 @@
+// The desktop window's size: the game is always drawn at 320x240 and shown
+// with every pixel as a square block of a whole number of window pixels, so
+// the picture stays crisp on a large desktop.
+#pragma once
+
+#include <allegro.h>
+
+constexpr int MIN_WINDOW_SCALE = 1;        // the handheld's own size
+constexpr int MAX_WINDOW_SCALE = 8;        // 2560x1920, more than any desktop needs
+constexpr int DESKTOP_SHARE_PERCENT = 85;  // room left for panels and the title bar
+
+// What start-up makes of the settings file's window scale.
+struct WindowScaleChoice {
+    int scale;             // the whole number the window is opened at
+    bool setting_ignored;  // the setting held something other than 1..8
+};
+
+// The largest scale whose window fits in 85% of a desktop of the given size;
+// 1 when none does or the size is unknown (0 or less). Used by
+// choose_window_scale.
+int fitting_window_scale(int desktop_w, int desktop_h);
+
+// The scale a setting names: its whole text one number 1..8 (spaces around it
+// allowed), else 0. Used by choose_window_scale.
+int parse_window_scale(const char *text);
+
+// The window's scale from the setting (null when the settings file has none)
+// and the desktop's size (0 when unknown): the setting when it is valid,
+// otherwise the largest that fits. Called by startup before the window opens.
+WindowScaleChoice choose_window_scale(const char *setting, int desktop_w, int desktop_h);
+
+// Copies `src` to the top-left of `dst` with every pixel made a factor x
+// factor block, nearest neighbour; clipped to `dst`. Called by flip_page in a
+// window and by tests.
+void scale_blit(BITMAP *src, BITMAP *dst, int factor);

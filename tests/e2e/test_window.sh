@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The desktop window on a large desktop: its whole-number scale (what fits,
+# the settings file's choice, a bad setting), crisp pixels, and the pause menu
+# when the window loses the keyboard during play.
+source "$(dirname "$0")/lib.sh"
+
+# The shared server is only 320x240: this file brings its own 1920x1080
+# desktop, where 960x720 (scale 3) is the largest window inside 85% of it.
+big_display=""
+for _ in $(seq 1 20); do
+    n=$((500 + RANDOM % 400))
+    [ -e "/tmp/.X$n-lock" ] || { big_display=:$n; break; }
+done
+Xvfb "$big_display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+big_xvfb_pid=$!
+trap 'kill $big_xvfb_pid 2>/dev/null' EXIT
+export DISPLAY=$big_display
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The game window's size as WxH.
+window_size() {
+    xwininfo -id "$GAME_WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# Whether every SxS block of the screenshot is one colour: sampling one pixel
+# per block and blowing it back up must give the very same picture. A
+# picture of a few flat colours would pass without proving anything, so it
+# must hold a real picture's many colours too.
+crisp_at() {
+    local file=$1 s=$2 w h
+    w=$(identify -format '%w' "$file")
+    h=$(identify -format '%h' "$file")
+    [ "$(identify -format '%k' "$file")" -gt 100 ] || return 1
+    convert "$file" -sample "$((w / s))x$((h / s))!" -sample "${w}x${h}!" "$file.resampled.png"
+    [ "$(compare -metric AE "$file" "$file.resampled.png" null: 2>&1)" = 0 ]
+}
+
+# Whether the screenshot's pixel at (X, Y) is the pause panel's grey-green
+# (64, 92, 92 through the 16-bit screen), give or take the rounding.
+panel_at() {
+    local file=$1 x=$2 y=$3
+    convert "$file" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info: |
+        awk '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
+}
+
+# The opposite of panel_at: no pause menu at (X, Y).
+no_panel_at() { ! panel_at "$@"; }
+
+# Waits for the settled title, keeps a screenshot of it, then starts play.
+title_then_play() {
+    e2e_wait_title || return 1
+    e2e_screenshot "$E2E_ARTIFACTS/window_title.png"
+    e2e_leave_title
+}
+
+# Starts a game with the given settings file contents (empty: none) and
+# waits for its window at its final size (the library maps the window
+# before it sizes it, and says "windowed" once the mode is set).
+start_with_settings() {
+    GAME_DIR=$(e2e_workdir)
+    [ -n "$1" ] && printf '%s\n' "$1" >"$GAME_DIR/skarvelin.ini"
+    e2e_start_game
+    e2e_wait_window
+    e2e_wait_for_line "$GAME_DIR/out" '^windowed - ' 10
+}
+
+root_window=$(xwininfo -root | awk '/Window id/ { print $4 }')
+
+# --- the default: the largest scale that fits, crisp, pausing on focus loss ----
+start_with_settings ""
+e2e_check "title then play at scale 3" title_then_play
+e2e_check "default window is 960x720 on a 1920x1080 desktop" [ "$(window_size)" = 960x720 ]
+e2e_check "no scale message without a setting" bash -c "! grep -q '^window scale' '$GAME_DIR/out'"
+e2e_check "the window's page line is unchanged" \
+    grep -q -x "DOUBLE BUFFERED - SCREEN + SYSTEM BITMAP" "$GAME_DIR/err"
+sleep 1.5
+e2e_screenshot "$E2E_ARTIFACTS/window_play.png"
+e2e_check "title pixels are crisp 3x3 blocks" crisp_at "$E2E_ARTIFACTS/window_title.png" 3
+e2e_check "play pixels are crisp 3x3 blocks" crisp_at "$E2E_ARTIFACTS/window_play.png" 3
+e2e_check "play shows no pause panel" no_panel_at "$E2E_ARTIFACTS/window_play.png" 300 450
+
+# Focus to the desktop itself: the game runs on in the background and opens
+# its pause menu (the panel around (100, 150) of the page, (300, 450) here).
+xdotool windowfocus "$root_window"
+sleep 1
+e2e_screenshot "$E2E_ARTIFACTS/window_focus_lost.png"
+e2e_check "losing the focus in play opens the pause menu" panel_at "$E2E_ARTIFACTS/window_focus_lost.png" 300 450
+e2e_check "the menu over play is crisp 3x3 blocks too" crisp_at "$E2E_ARTIFACTS/window_focus_lost.png" 3
+sleep 1
+e2e_screenshot "$E2E_ARTIFACTS/window_focus_lost_later.png"
+e2e_check "the menu stays open while the focus is away" panel_at "$E2E_ARTIFACTS/window_focus_lost_later.png" 300 450
+xdotool windowfocus "$GAME_WID"
+sleep 0.5
+e2e_screenshot "$E2E_ARTIFACTS/window_focus_back.png"
+e2e_check "focus back alone does not leave the menu" panel_at "$E2E_ARTIFACTS/window_focus_back.png" 300 450
+e2e_hold_key Return 150
+sleep 1
+e2e_screenshot "$E2E_ARTIFACTS/window_resumed.png"
+e2e_check "Return leaves the menu and play goes on" no_panel_at "$E2E_ARTIFACTS/window_resumed.png" 300 450
+e2e_check "still the first level" [ "$(grep -c '^LEVEL #' "$GAME_DIR/out")" = 1 ]
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- a focus loss on the title is forgotten when play starts -------------------
+start_with_settings ""
+e2e_wait_title
+xdotool windowfocus "$root_window"
+sleep 0.5
+xdotool windowfocus "$GAME_WID"
+sleep 0.3
+e2e_check "title left after a focus loss" e2e_leave_title
+sleep 2.5
+e2e_screenshot "$E2E_ARTIFACTS/window_title_focus_play.png"
+e2e_check "a focus loss on the title opens no menu in play" \
+    no_panel_at "$E2E_ARTIFACTS/window_title_focus_play.png" 300 450
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- the settings file's scale ------------------------------------------------------
+start_with_settings $'[window]\nscale = 2'
+e2e_check "scale = 2 opens a 640x480 window" [ "$(window_size)" = 640x480 ]
+e2e_wait_title
+e2e_screenshot "$E2E_ARTIFACTS/window_scale2.png"
+e2e_check "scale 2 pixels are crisp 2x2 blocks" crisp_at "$E2E_ARTIFACTS/window_scale2.png" 2
+e2e_check "a valid scale prints nothing" bash -c "! grep -q '^window scale' '$GAME_DIR/out'"
+if [ -x "${WM_CLOSE:-}" ]; then
+    "$WM_CLOSE" "$GAME_WID"
+    e2e_wait_exit 10
+    e2e_check "the scaled window's close button ends the game (status 0)" [ "$E2E_STATUS" = 0 ]
+fi
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- bad settings: the default, and one line saying so --------------------------------
+for bad in 9 0 -1 big; do
+    start_with_settings "$(printf '[window]\nscale = %s' "$bad")"
+    size=$(window_size)
+    [ "$size" = 960x720 ] || echo "    window is $size"
+    e2e_check "scale = $bad falls back to 960x720" [ "$size" = 960x720 ]
+    e2e_check "scale = $bad is reported once" \
+        bash -c "[ \"\$(grep -c -x -F 'window scale $bad ignored - using 3' '$GAME_DIR/out')\" = 1 ]"
+    e2e_stop_game
+    rm -rf "$GAME_DIR"
+done
+GAME_DIR=""
+
+e2e_done

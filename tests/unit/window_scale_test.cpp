@@ -1,0 +1,195 @@
+// The desktop window: its whole-number scale, the crisp scaled copy of the
+// page, and the pause when the window loses the keyboard during play.
+#include <gtest/gtest.h>
+
+#include "display/pages.h"
+#include "display/window_scale.h"
+
+namespace {
+
+TEST(WindowScale, LargestScaleThatFitsTheDesktop) {
+    struct Case {
+        int w, h, scale;
+        const char *why;
+    };
+    const Case cases[] = {
+        {1920, 1080, 3, "960x720 fits 918 lines, 1280x960 does not"},
+        {2560, 1440, 5, "1200 of 1224 lines"},
+        {3840, 2160, 7, "1680 of 1836 lines"},
+        {1366, 768, 2, "720 lines would pass 652"},
+        {1280, 1024, 3, "720 of 870 lines"},
+        {800, 2000, 2, "a tall desktop: the width decides (640 of 680)"},
+        {4000, 848, 3, "85% of 848 is 720.8: 720 lines fit"},
+        {4000, 847, 2, "85% of 847 is 719.95: 720 lines do not"},
+        {20000, 20000, 8, "never past the largest scale"},
+        {320, 240, 1, "the e2e server: nothing fits, the handheld's size"},
+        {100, 100, 1, "a desktop smaller than the game"},
+        {0, 0, 1, "size unknown"},
+        {-1, 1080, 1, "a nonsense size"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(fitting_window_scale(c.w, c.h), c.scale) << c.w << "x" << c.h << ": " << c.why;
+}
+
+TEST(WindowScale, SettingIsOneWholeNumberFromOneToEight) {
+    struct Case {
+        const char *text;
+        int scale;  // 0: not a scale
+    };
+    const Case cases[] = {
+        {"1", 1}, {"8", 8}, {"2", 2}, {" 3", 3}, {"4 ", 4}, {"05", 5}, {"+6", 6},
+        {"0", 0}, {"9", 0}, {"-2", 0}, {"", 0}, {" ", 0}, {"abc", 0}, {"3x", 0},
+        {"2.5", 0}, {"0x3", 0}, {"3 4", 0}, {"99999999999999999999999", 0},
+        {"-99999999999999999999999", 0}, {nullptr, 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(parse_window_scale(c.text), c.scale) << (c.text ? c.text : "(null)");
+}
+
+TEST(WindowScale, ChoiceTakesAValidSettingOverTheDesktop) {
+    struct Case {
+        const char *setting;
+        int w, h;
+        int scale;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {nullptr, 1920, 1080, 3, false},  // no setting: what fits, no message
+        {nullptr, 0, 0, 1, false},
+        {"2", 1920, 1080, 2, false},      // the player's own choice wins
+        {"8", 1920, 1080, 8, false},      // even one larger than the desktop
+        {"1", 3840, 2160, 1, false},
+        {"9", 1920, 1080, 3, true},       // anything else: what fits, and a message
+        {"0", 1920, 1080, 3, true},
+        {"-3", 2560, 1440, 5, true},
+        {"big", 320, 240, 1, true},
+        {"", 1920, 1080, 3, true},
+    };
+    for (const Case &c : cases) {
+        const WindowScaleChoice choice = choose_window_scale(c.setting, c.w, c.h);
+        const char *shown = c.setting ? c.setting : "(none)";
+        EXPECT_EQ(choice.scale, c.scale) << shown << " on " << c.w << "x" << c.h;
+        EXPECT_EQ(choice.setting_ignored, c.ignored) << shown;
+    }
+}
+
+// A page whose every pixel differs from its neighbours, and a larger target
+// filled with a colour the page never uses, to see what the copy touched.
+struct ScaleFixture : testing::Test {
+    static constexpr int SRC_W = 13, SRC_H = 7;
+    BITMAP *src = nullptr;
+    BITMAP *dst = nullptr;
+    int untouched = 0;
+
+    void make(int depth, int dst_w, int dst_h) {
+        src = create_bitmap_ex(depth, SRC_W, SRC_H);
+        dst = create_bitmap_ex(depth, dst_w, dst_h);
+        for (int y = 0; y < SRC_H; y++)
+            for (int x = 0; x < SRC_W; x++)
+                putpixel(src, x, y, makecol_depth(depth, x * 19, y * 36, (x + y) % 2 ? 255 : 0));
+        untouched = makecol_depth(depth, 255, 0, 255);
+        clear_to_color(dst, untouched);
+    }
+    void TearDown() override {
+        if (src) destroy_bitmap(src);
+        if (dst) destroy_bitmap(dst);
+    }
+    // Every target pixel is its page pixel's colour inside the scaled page
+    // and untouched outside it.
+    void expect_blocks(int factor) {
+        for (int y = 0; y < dst->h; y++)
+            for (int x = 0; x < dst->w; x++) {
+                const bool inside = x < SRC_W * factor && y < SRC_H * factor;
+                const int want = inside ? getpixel(src, x / factor, y / factor) : untouched;
+                ASSERT_EQ(getpixel(dst, x, y), want) << "factor " << factor << " at " << x << "," << y;
+            }
+    }
+};
+
+TEST_F(ScaleFixture, EveryPagePixelBecomesOneSquareBlock) {
+    for (int factor = MIN_WINDOW_SCALE; factor <= MAX_WINDOW_SCALE; factor++) {
+        make(16, SRC_W * factor + 5, SRC_H * factor + 3);
+        scale_blit(src, dst, factor);
+        expect_blocks(factor);
+        // The library's own scaler gives the same picture.
+        BITMAP *ref = create_bitmap_ex(16, dst->w, dst->h);
+        clear_to_color(ref, untouched);
+        stretch_blit(src, ref, 0, 0, SRC_W, SRC_H, 0, 0, SRC_W * factor, SRC_H * factor);
+        for (int y = 0; y < dst->h; y++)
+            for (int x = 0; x < dst->w; x++)
+                ASSERT_EQ(getpixel(dst, x, y), getpixel(ref, x, y)) << "factor " << factor << " at " << x << "," << y;
+        destroy_bitmap(ref);
+        TearDown();
+        src = dst = nullptr;
+    }
+}
+
+TEST_F(ScaleFixture, OtherDepthsAndSmallTargetsStillScaleCrisply) {
+    // A 32-bit pair goes to the library's scaler; a target smaller than the
+    // scaled page is clipped rather than overrun.
+    struct Case {
+        int depth, factor, dst_w, dst_h;
+    };
+    const Case cases[] = {
+        {32, 3, SRC_W * 3 + 2, SRC_H * 3 + 2},
+        {16, 4, SRC_W * 4 - 7, SRC_H * 4 - 5},
+        {16, 2, SRC_W, SRC_H * 2},
+    };
+    for (const Case &c : cases) {
+        make(c.depth, c.dst_w, c.dst_h);
+        scale_blit(src, dst, c.factor);
+        expect_blocks(c.factor);
+        TearDown();
+        src = dst = nullptr;
+    }
+}
+
+// Play's frames as the level loop runs them: one look, one flip.
+bool play_frame_looks() {
+    const bool lost = take_focus_lost();
+    flip_page();
+    return lost;
+}
+
+// Flips of a screen that is not play (the title, a banner, a menu).
+void other_screen_flips(int n) {
+    for (int i = 0; i < n; i++) flip_page();
+}
+
+TEST(FocusLoss, PausesPlayOnceForALossDuringPlay) {
+    other_screen_flips(3);  // whatever ran before: the next frame is a level's first
+    play_frame_looks();
+    EXPECT_FALSE(play_frame_looks()) << "no loss, no pause";
+    report_focus_lost();
+    EXPECT_TRUE(play_frame_looks());
+    EXPECT_FALSE(play_frame_looks()) << "one loss pauses once";
+    // Lost and back again between two frames still pauses: play went on
+    // without the player.
+    report_focus_lost();
+    report_focus_lost();
+    EXPECT_TRUE(play_frame_looks());
+    EXPECT_FALSE(play_frame_looks());
+}
+
+TEST(FocusLoss, ALossOutsidePlayIsDropped) {
+    // On the title or the level banner: the level starts without a menu.
+    play_frame_looks();
+    report_focus_lost();
+    other_screen_flips(40);
+    EXPECT_FALSE(play_frame_looks());
+    EXPECT_FALSE(play_frame_looks()) << "the dropped loss does not come back later";
+    // While the pause menu is open (its flips come between two frames).
+    report_focus_lost();
+    EXPECT_TRUE(take_focus_lost());
+    report_focus_lost();  // the player clicks elsewhere again inside the menu
+    other_screen_flips(10);
+    flip_page();
+    EXPECT_FALSE(play_frame_looks());
+    // A loss in the last frame before a level ends, seen only after the
+    // screens between levels: dropped too.
+    play_frame_looks();
+    report_focus_lost();
+    flip_page();
+    other_screen_flips(25);
+    EXPECT_FALSE(play_frame_looks());
+}
+
+} // namespace
