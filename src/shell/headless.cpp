@@ -36,6 +36,7 @@ void load_headless_assets() {
 
 bool headless_init(bool load_assets) {
     if (!library_up) {
+        set_uformat(U_ASCII);  // as the game reads its settings
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return false;
         set_color_depth(16);
         // Lay 16-bit colours out as the screen does (5-6-5, red on top), so

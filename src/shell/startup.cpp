@@ -100,10 +100,16 @@ void startup(int argc, char **argv) {
     page_mode = 2;
     parse_options(argc, argv);
     load_playback_or_exit();  // a bad recording ends start-up before a window opens
+    // Every text of the game is plain ASCII; the library's UTF-8 reader would
+    // loop forever on some stray bytes in a hand-edited settings file.
+    set_uformat(U_ASCII);
     set_config_file(SETTINGS_FILE);  // before the library starts, or nothing is read
     if (allegro_init() != 0) {
         // Without a display the library cannot start, and nothing after it can.
-        fprintf(stderr, "Error initialising the library: %s\n", allegro_error);
+        // The library leaves its message empty when no system driver starts
+        // at all, as with no display; say what that usually means.
+        fprintf(stderr, "Error initialising the library: %s\n",
+                allegro_error[0] ? allegro_error : "no system driver (no display?)");
         exit(1);
     }
     install_keyboard();
