@@ -107,9 +107,11 @@ tap Down
 tap Escape  # engage "Control Setup"; the screen waits 250 ms first
 sleep 0.5
 # One key per prompt, in prompt order.
+# Held long enough to be seen on a busy machine; a key still held at the next
+# prompt is refused for half a second, which the gap covers.
 for k in Left Right Up Down c space s a x Escape Return q w; do
-    e2e_hold_key "$k" 100
-    sleep 0.35
+    e2e_hold_key "$k" 200
+    sleep 0.6
 done
 e2e_check "the new control string is applied" \
     e2e_wait_for_line "$GAME_DIR/out" "^User controls 'I<>DSBFH\.i\(\)ET'$" 5
