@@ -57,7 +57,9 @@ void setup_window() {
 
 // Mode 3 only: makes sure the driver can triple-buffer; 0 when it cannot.
 int check_triple_buffer() {
-    if (!(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) enable_triple_buffer();
+    // With no graphics driver at all there is nothing to ask (the library
+    // would crash asking).
+    if (gfx_driver && !(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) enable_triple_buffer();
     if (!(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) {
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         fprintf(stderr, "Driver does not support TRIPLE BUFFER\n");

@@ -184,4 +184,20 @@ TEST(Pages, ModesWithoutPagesFailSetUp) {
     page_mode = saved_mode;
 }
 
+// A driver that cannot triple-buffer fails mode 3, but only after the
+// mode's own line, so a failed start still says which mode it tried.
+TEST(Pages, TripleBufferingNamesItsModeBeforeItFails) {
+    int saved_mode = page_mode;
+    page_mode = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(setup_pages(), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const size_t mode_line = err.find("TRIPLE BUFFERING\n");
+    const size_t refusal = err.find("Driver does not support TRIPLE BUFFER\n");
+    ASSERT_NE(mode_line, std::string::npos) << err;
+    ASSERT_NE(refusal, std::string::npos) << err;
+    EXPECT_LT(mode_line, refusal) << err;
+    page_mode = saved_mode;
+}
+
 } // namespace
