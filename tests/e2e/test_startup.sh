@@ -73,6 +73,15 @@ e2e_check "missing font line" bash -c "grep -q -x 'Could not load data/arial.ttf
 e2e_check "no sprite was loaded" bash -c "! grep -q '^Loading' '$GAME_DIR/err'"
 rm -rf "$GAME_DIR"
 
+# --- a missing title picture: the title cannot be drawn, so the game ends ------------
+GAME_DIR=$(workdir_without titlescreen.png)
+e2e_start_game
+e2e_wait_exit 30
+e2e_check "missing title picture exits with status 1" [ "$E2E_STATUS" = 1 ]
+e2e_check "missing title picture is named last" bash -c \
+    "tail -n 1 '$GAME_DIR/err' | grep -q -x 'Error loading data/titlescreen.png'"
+rm -rf "$GAME_DIR"
+
 # --- no display: one clear line and status 1, not a crash ----------------------------
 GAME_DIR=$(e2e_workdir)
 ( cd "$GAME_DIR" && exec env -u DISPLAY "$GAME_BIN" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
