@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xdotool imagemagick x11-utils
   xmp
   clang libclang-rt-14-dev
+  valgrind
 )
 
 SUDO=""
