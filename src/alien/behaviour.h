@@ -7,6 +7,8 @@
 #include <allegro.h>
 
 #include "alien/alien.h"
+#include "player/shot.h"
+#include "player/world.h"
 #include "shell/fixed.h"
 
 // Where this frame's aliens are drawn: the draw page and the camera.
@@ -62,8 +64,30 @@ void dead_step(int slot, const View &v);
 // Runs the behaviour of the slot's state. Called by landers.
 void run_behaviour(int slot, const View &v);
 
-// Tests the ship's shots against the alien (and the humanoid it carries);
-// returns true when a shot destroyed it. Called by landers for active aliens.
+// The ship's live shots sorted into columns of the world by x, each column's
+// shots in slot order, so an alien is tested only against the shots near its
+// own column. The shots neither move nor come to life while the aliens are
+// updated, so one index serves a whole alien frame; shots used up meanwhile
+// are skipped where they are met. The first and last columns also hold the
+// shots beyond the world's left and right edges.
+constexpr int SHOT_COLUMN_SHIFT = 22;                         // Fixed x >> 22 = column
+constexpr int SHOT_COLUMN_PX = 1 << (SHOT_COLUMN_SHIFT - 16); // 64 pixels wide
+constexpr int NUM_SHOT_COLUMNS = (WORLD_W + SHOT_COLUMN_PX - 1) / SHOT_COLUMN_PX;
+struct ShotColumns {
+    int first[NUM_SHOT_COLUMNS + 1]; // column c holds shot[first[c]] .. shot[first[c + 1] - 1]
+    int shot[MAX_SHIP_SHOTS];        // slots of the live ship's shots
+};
+
+// Indexes the live ship's shots as they are now. Called by landers at the
+// start of every alien frame.
+void index_ship_shots(ShotColumns &columns);
+
+// Tests the ship's shots against the alien (and the humanoid it carries), in
+// slot order as if every shot slot were looked at; returns true when a shot
+// destroyed it. Called by landers for active aliens, with the frame's index.
+bool test_ship_shots(int slot, const View &v, const ShotColumns &columns);
+
+// The same with an index of the shots as they are now. Used by the tests.
 bool test_ship_shots(int slot, const View &v);
 
 // Tests the alien against the ship's hit box. Called by landers after the

@@ -1,6 +1,8 @@
 // Alien fire, hits and explosions: the ship's shots against every alien and
 // the humanoid a lander carries, aliens ramming the ship, the fire step, the
 // debris of a destroyed alien and the points each kill is worth.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "alien/alien.h"
@@ -177,40 +179,141 @@ void fire_shot(int slot, const View &v) {
     }
 }
 
+// The column of a Fixed x; beyond the world's edges, the first or last.
+int shot_column(int64_t x) {
+    const int64_t c = x >> SHOT_COLUMN_SHIFT;
+    if (c < 0) return 0;
+    if (c >= NUM_SHOT_COLUMNS) return NUM_SHOT_COLUMNS - 1;
+    return static_cast<int>(c);
+}
+
+// The first slot from `from` on holding a live ship's shot, or -1.
+int next_live_shot(int from) {
+    for (int i = from; i < MAX_SHIP_SHOTS; ++i) {
+        if (ship_shots[i].life > 0) return i;
+    }
+    return -1;
+}
+
+// Fills `in_reach` with the slots, from `from` on and in slot order, of the shots
+// whose x lets their 3 x 3 box touch the alien's hit box or, for a carrier,
+// its humanoid's box; returns how many. The boxes span less than a column,
+// so two neighbouring columns are merged; a wider reach looks at every slot.
+int shots_in_reach(const Alien &a, bool carrier, const ShotColumns &columns, int from,
+                   int in_reach[MAX_SHIP_SHOTS]) {
+    // A shot at x touches a box at bx, bw wide, when bx - 3 <= x <= bx + bw.
+    const Fixed bx = a.x + a.box_x;
+    int64_t lo = int64_t{bx} - SHOT_BOX;
+    int64_t hi = int64_t{bx} + a.box_w;
+    if (carrier) {
+        const Fixed cx = a.x + to_fixed(CARRIED_X);
+        lo = std::min(lo, int64_t{cx} - SHOT_BOX);
+        hi = std::max(hi, int64_t{cx} + to_fixed(CARRIED_W));
+    }
+    if (hi < lo) return 0;
+    const int c0 = shot_column(lo);
+    const int c1 = shot_column(hi);
+    int n = 0;
+    if (c1 - c0 > 1) {
+        for (int i = from; i < MAX_SHIP_SHOTS; ++i)
+            in_reach[n++] = i;
+        return n;
+    }
+    // Two runs in slot order, merged.
+    int p = columns.first[c0], p_end = columns.first[c0 + 1];
+    int q = columns.first[c1], q_end = c1 == c0 ? q : columns.first[c1 + 1];
+    while (p < p_end || q < q_end) {
+        int i;
+        if (q >= q_end || (p < p_end && columns.shot[p] < columns.shot[q])) {
+            i = columns.shot[p++];
+        } else {
+            i = columns.shot[q++];
+        }
+        const int64_t x = ship_shots[i].x;
+        if (i >= from && x >= lo && x <= hi) in_reach[n++] = i;
+    }
+    return n;
+}
+
 } // namespace
 
-// Every live ship's shot against the alien in `slot`; stops at the shot that
-// destroys it, so a wreck is neither scored nor exploded twice.
-bool test_ship_shots(int slot, const View &v) {
+// Sorts the live shots into their columns by counting: each column's shots
+// stay in slot order.
+void index_ship_shots(ShotColumns &columns) {
+    int count[NUM_SHOT_COLUMNS] = {};
+    for (const Shot &s : ship_shots) {
+        if (s.life > 0) ++count[shot_column(s.x)];
+    }
+    columns.first[0] = 0;
+    for (int c = 0; c < NUM_SHOT_COLUMNS; ++c)
+        columns.first[c + 1] = columns.first[c] + count[c];
+    int next[NUM_SHOT_COLUMNS];
+    for (int c = 0; c < NUM_SHOT_COLUMNS; ++c)
+        next[c] = columns.first[c];
+    for (int i = 0; i < MAX_SHIP_SHOTS; ++i) {
+        if (ship_shots[i].life > 0) columns.shot[next[shot_column(ship_shots[i].x)]++] = i;
+    }
+}
+
+// Every live ship's shot against the alien in `slot`, in slot order; stops at
+// the shot that destroys it, so a wreck is neither scored nor exploded twice.
+//
+// A shot whose x lies outside the reach of the alien's boxes changes nothing
+// but one thing: the first live shot met while the alien carries no humanoid
+// makes it let go of its target, and after that there is nothing left to let
+// go of. So that release is made where the first such shot would have been
+// met, and then only the shots in reach are looked at, in slot order, and
+// looked for again past the knocked shot whenever a hit knocks the alien.
+bool test_ship_shots(int slot, const View &v, const ShotColumns &columns) {
     Alien &a = aliens[slot];
     clear_bad_humanoid_index(a.seized, "landers", __LINE__);
     const Fixed box = SHOT_BOX;
-    for (Shot &s : ship_shots) {
-        if (s.life <= 0) continue;
-        // Only a carrier's humanoid can be shot; one still being lifted cannot.
-        if (a.state == ABDUCTING && holds_humanoid(a)) {
-            if (boxes_overlap(s.x, s.y, box, box, a.x + to_fixed(CARRIED_X),
-                              a.y + to_fixed(CARRIED_Y), to_fixed(CARRIED_W),
-                              to_fixed(CARRIED_H))) {
+    bool carrier = a.state == ABDUCTING && holds_humanoid(a);
+    if (!carrier && next_live_shot(0) >= 0) release_target(a);
+    int from = 0; // slots below this have had their turn
+    for (;;) {
+        int in_reach[MAX_SHIP_SHOTS];
+        const int n = shots_in_reach(a, carrier, columns, from, in_reach);
+        bool knocked = false;
+        for (int k = 0; k < n && !knocked; ++k) {
+            const int i = in_reach[k];
+            Shot &s = ship_shots[i];
+            from = i + 1;
+            if (s.life <= 0) continue;
+            // Only a carrier's humanoid can be shot; one still being lifted cannot.
+            bool humanoid_shot = false;
+            if (carrier && boxes_overlap(s.x, s.y, box, box, a.x + to_fixed(CARRIED_X),
+                                         a.y + to_fixed(CARRIED_Y), to_fixed(CARRIED_W),
+                                         to_fixed(CARRIED_H))) {
                 shoot_carried_humanoid(slot, s, v);
+                carrier = false;
+                humanoid_shot = true;
             }
-        } else {
-            release_target(a);
+            const bool hit =
+                boxes_overlap(s.x, s.y, box, box, a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h);
+            if (hit) {
+                wear(a.life);
+                baiter_timer = BAITER_TIMER_START;
+                s.life = 0;
+                if (a.life <= 0) {
+                    destroy_by_shot(slot, s, v);
+                    return true;
+                }
+                survive_hit(a, s, v);
+                knocked = true; // the alien moved: what is in reach is looked for again
+            }
+            // The lander no longer carries: the next live shot makes it let go.
+            if (humanoid_shot && next_live_shot(i + 1) >= 0) release_target(a);
         }
-        if (!boxes_overlap(s.x, s.y, box, box, a.x + a.box_x, a.y + a.box_y, a.box_w, a.box_h)) {
-            continue;
-        }
-        wear(a.life);
-        baiter_timer = BAITER_TIMER_START;
-        s.life = 0;
-        if (a.life > 0) {
-            survive_hit(a, s, v);
-            continue;
-        }
-        destroy_by_shot(slot, s, v);
-        return true;
+        if (!knocked) return false;
     }
-    return false;
+}
+
+// The shot test with an index of the shots as they are now. Called by the tests.
+bool test_ship_shots(int slot, const View &v) {
+    ShotColumns columns;
+    index_ship_shots(columns);
+    return test_ship_shots(slot, v, columns);
 }
 
 // The alien touching the flying ship: the ship is hit, the alien scores and

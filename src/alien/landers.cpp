@@ -127,13 +127,15 @@ int landers(BITMAP *page, int cam_x, int cam_y) {
     const View v{page, cam_x, cam_y};
     fire_gate = rand() % (current_spec().retarget_period * FIRE_GATE_SCALE);
     baiter_timer_step();
+    ShotColumns shots;
+    index_ship_shots(shots);
     int live = 0;
     for (int slot = 0; slot < MAX_ALIENS; ++slot) {
         update_portal(slot, v);
         if (state_is_live(aliens[slot].state)) ++live;
         run_behaviour(slot, v);
         if (state_is_active(aliens[slot].state)) {
-            const bool destroyed = test_ship_shots(slot, v);
+            const bool destroyed = test_ship_shots(slot, v, shots);
             if (!destroyed && state_is_active(aliens[slot].state)) test_ship_collision(slot, v);
         }
         fire_step(slot, v);

@@ -43,14 +43,24 @@ void start_burst(int count, Fixed spread) {
     particles_started = true;
 }
 
-// One random channel value, darker and coarser as the explosion ages.
+// One random channel value, darker and coarser as the explosion ages. rand()
+// is never negative, so its remainder is taken unsigned: the same value
+// without the sign fix-up, for three channels of 3000 sparks a frame.
 int spark_channel(int mask) {
-    return (rand() % 512) & mask;
+    return static_cast<int>(static_cast<unsigned>(rand()) % 512u) & mask;
+}
+
+// The colour of a spark: makecol's, worked out inline at the 16-bit depth the
+// game plays in, since the last ship's explosion colours 3000 sparks a frame.
+int spark_colour(bool depth16, int r, int g, int b) {
+    return depth16 ? makecol16(r, g, b) : makecol(r, g, b);
 }
 
 // Moves every spark one frame and draws the ones on screen.
 void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
     const int mask = 255 - ship.explode_frame / 2;
+    const bool depth16 = get_color_depth() == 16;
+    const DotTarget target = dot_target(page);
     for (int i = 0; i < count; ++i) {
         Particle &p = particles[i];
         p.x += p.xspeed;
@@ -59,10 +69,10 @@ void move_and_draw(BITMAP *page, int cam_x, int cam_y, int count) {
         const int r = spark_channel(mask);
         const int g = spark_channel(mask);
         const int b = spark_channel(mask);
-        const int colour = makecol(r, g, b);
+        const int colour = spark_colour(depth16, r, g, b);
         const int sx = to_screen(p.x, cam_x);
         const int sy = to_screen(p.y, cam_y);
-        draw_dot(page, sx, sy, colour);
+        draw_dot(target, sx, sy, colour);
     }
 }
 

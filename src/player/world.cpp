@@ -2,8 +2,9 @@
 // the background.
 #include "player/world.h"
 
+#include <allegro/internal/aintern.h>
+
 #include <algorithm>
-#include <cstdint>
 
 #include "display/pages.h"
 #include "player/ship.h"
@@ -11,40 +12,6 @@
 
 int camera_x = 0;
 int camera_y = 0;
-
-namespace {
-
-// A closed rectangle of the visibility test.
-struct VisRect {
-    int x_min, x_max;
-    int y_min, y_max;
-};
-
-// Indexed by VisKind.
-constexpr VisRect VIS_RECTS[] = {
-    {0, 319, 0, 239},       // VIS_SCREEN: the screen itself
-    {-15, 1615, -15, 1215}, // VIS_WORLD: the world with a 15-pixel margin
-    {-15, 319, -39, 239},   // VIS_SPRITE: a sprite whose top-left is here may show
-    {-98, 1698, -98, 1298}, // VIS_NEAR: the wide margin the alien sounds use
-};
-static_assert(sizeof(VIS_RECTS) / sizeof(VIS_RECTS[0]) == NUM_VIS_KINDS);
-
-} // namespace
-
-// Whether (x, y) lies in the rectangle of `kind`; false for an unknown kind.
-// Called by every drawing, sound and weapon routine that culls.
-bool is_visible(int kind, int x, int y) {
-    if (kind < 0 || kind >= NUM_VIS_KINDS) return false;
-    const VisRect &r = VIS_RECTS[kind];
-    return x >= r.x_min && x <= r.x_max && y >= r.y_min && y <= r.y_max;
-}
-
-// Inclusive overlap of two Fixed boxes; touching edges count. Called by every
-// collision test. The sums are widened so far-off boxes cannot wrap.
-bool boxes_overlap(Fixed x1, Fixed y1, Fixed w1, Fixed h1, Fixed x2, Fixed y2, Fixed w2, Fixed h2) {
-    return int64_t{x2} <= int64_t{x1} + w1 && int64_t{x1} <= int64_t{x2} + w2 &&
-           int64_t{y2} <= int64_t{y1} + h1 && int64_t{y1} <= int64_t{y2} + h2;
-}
 
 // Puts the ship's corner at screen (160, 120), held inside the world. Called
 // last in every frame and after each ship set-up.
@@ -65,12 +32,26 @@ void draw_background(BITMAP *page) {
     if (space2_bitmap) masked_blit(space2_bitmap, page, camera_x, camera_y, 0, 0, 320, 240);
 }
 
-// A 2x2 block whose top-left pixel is on screen. Called by sparks, debris,
-// shots and radar marks.
-void draw_dot(BITMAP *page, int x, int y, int colour) {
-    if (!is_visible(VIS_SCREEN, x, y)) return;
+// Each of the four pixels through the library's putpixel. Called by draw_dot
+// for blocks it cannot store straight into the page.
+void putpixel_dot(BITMAP *page, int x, int y, int colour) {
     putpixel(page, x, y, colour);
     putpixel(page, x + 1, y, colour);
     putpixel(page, x, y + 1, colour);
     putpixel(page, x + 1, y + 1, colour);
+}
+
+// Direct only for a 16-bit memory page, in solid mode, clipped: there
+// putpixel stores the colour's low 16 bits at a pixel inside the clip
+// rectangle, and nothing else. Called once per run of dots.
+DotTarget dot_target(BITMAP *page) {
+    const bool direct = _drawing_mode == DRAW_MODE_SOLID && page->clip &&
+                        bitmap_color_depth(page) == 16 && is_memory_bitmap(page);
+    return DotTarget{page, direct, page->cl, page->ct, page->cr, page->cb};
+}
+
+// A 2x2 block whose top-left pixel is on screen. Called by sparks, debris,
+// shots and radar marks.
+void draw_dot(BITMAP *page, int x, int y, int colour) {
+    draw_dot(dot_target(page), x, y, colour);
 }
