@@ -51,6 +51,11 @@ std::string write_png(const std::string &path, const Canvas &img) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width()),
                  static_cast<png_uint_32>(img.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Rows are stored unfiltered and compressed hard: the game decodes the
+    // 1600 x 1200 backgrounds at every start, where undoing the row filters
+    // costs it more than they save (unfiltered, the files even come out smaller).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
