@@ -6,8 +6,9 @@
 #     bash tests/replay/regenerate.sh build      # from the repository root
 #
 # The argument is a build folder holding `replay` and data/. Each row below
-# is one recording: its name, the level (1..21), frames of play, the seed of
-# the made-up input, and options of `replay --make`.
+# makes one recording: its name, the level it starts on (1 to 21), how many
+# frames it plays, the number its made-up input grows from, and any options
+# for `replay --make`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: regenerate.sh BUILD_DIR}" && pwd)

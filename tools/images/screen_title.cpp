@@ -156,8 +156,9 @@ Col shade_rim(float v, float t, float nx, float ny) {
     const float nz = std::sqrt(1.0f - slope * slope);
     const float lam = nx * slope * LIGHT_X + ny * slope * LIGHT_Y + nz * LIGHT_Z;
     Col c = scale(gradient(RIM, v), 0.35f + 0.9f * std::max(0.0f, lam));
-    const float spec = std::pow(std::max(0.0f, lam), 12.0f);
-    return mix(c, Col{255, 255, 255}, std::min(1.0f, spec * 0.9f));
+    // A tight white glint where the rim faces the light squarely.
+    const float glint = std::pow(std::max(0.0f, lam), 12.0f);
+    return mix(c, Col{255, 255, 255}, std::min(1.0f, glint * 0.9f));
 }
 
 // The logo: the name in the game's own face, its letters cut clean through so the chrome

@@ -106,9 +106,9 @@ Col shade_part(const ShipPart &part, int id, Vec2 local, float heading) {
     const float stepped = std::round(diffuse * 4.0f) / 4.0f;
     Col c = scale(base, 0.45f + 0.75f * stepped);
     if (part.finish == FINISH_GLASS) {
-        // A tight specular spot makes the canopy sparkle.
-        const float specular = std::pow(std::max(0.0f, diffuse), 12.0f);
-        c = mix(c, to_col(pal::WHITE), std::min(1.0f, specular * 1.4f));
+        // A tight glint makes the canopy sparkle.
+        const float glint = std::pow(std::max(0.0f, diffuse), 12.0f);
+        c = mix(c, to_col(pal::WHITE), std::min(1.0f, glint * 1.4f));
     }
     return c;
 }
