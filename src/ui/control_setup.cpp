@@ -18,8 +18,12 @@ constexpr long SETTLE_US = 250000;      // lets the menu button come up first
 constexpr long REFUSAL_US = 500000;     // a held button is refused this long
 constexpr long WAIT_POLL_US = 1000;     // between two looks at the buttons
 constexpr const char *UNASSIGNED = "..............";
-// Each control character stands under its button's symbol in this legend.
+// Each control character stands under its button's symbol in this legend,
+// both indented by the same 36 columns.
+constexpr int LEGEND_INDENT = 36;
 constexpr const char *LEGEND = "                                    ^<>vLRYABX-+SS";
+static_assert(sizeof("                                    ^<>vLRYABX-+SS") - 1 ==
+              LEGEND_INDENT + NUM_BUTTONS);
 static_assert(sizeof("..............") == CONTROL_STRING_SIZE);
 
 // The red prompt bar over the menu row and the action's name.
@@ -79,7 +83,7 @@ void control_setup_screen(int row) {
         printf("\n%s (%c) = %s\n", action.name, action.character, BUTTON_NAMES[button]);
         pass[button] = action.character;
         puts(LEGEND);
-        printf("%36s%s\n", "", pass);
+        printf("%*s%s\n", LEGEND_INDENT, "", pass);
         i++;
     }
     memcpy(control_string, pass, sizeof pass);

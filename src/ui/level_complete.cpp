@@ -25,9 +25,7 @@ constexpr long PASS_SLEEP_US = 25000;
 void slide_in(BITMAP *picture) {
     for (int n = SCREEN_W_PX; n >= SCREEN_W_PX / 2; n -= SLIDE_STEP) {
         flip_page();
-        BITMAP *page = draw_page();
-        masked_blit(picture, page, 160, 0, n, 0, 160, SCREEN_H_PX);
-        masked_blit(picture, page, 0, 0, 160 - n, 0, 160, SCREEN_H_PX);
+        draw_sliding_halves(picture, n);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <loadpng.h>
 
+#include "display/pages.h"
+
 BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
 
 namespace {
@@ -31,4 +33,10 @@ void load_screen_images() {
             exit(1);
         }
     }
+}
+
+void draw_sliding_halves(BITMAP *picture, int n) {
+    BITMAP *page = draw_page();
+    masked_blit(picture, page, 160, 0, n, 0, 160, SCREEN_H_PX);
+    masked_blit(picture, page, 0, 0, 160 - n, 0, 160, SCREEN_H_PX);
 }

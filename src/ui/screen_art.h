@@ -18,3 +18,9 @@ extern BITMAP *screen_images[NUM_SCREEN_IMAGES];  // loaded once, kept for the r
 // ends the program with "Error loading <file>" and status 1: the screens draw
 // them without looking. Called on entry to the title screen.
 void load_screen_images();
+
+// Draws a 320x240 picture's right half at x = n and its left half mirrored
+// in from the other side (x = 160 - n) on the draw page: one step of the
+// slide that brings the title and the level-complete picture in. Called by
+// both screens' slide-ins.
+void draw_sliding_halves(BITMAP *picture, int n);

@@ -38,9 +38,7 @@ void render_panel(BITMAP *panel, const char *format, int value) {
 // The picture's halves move in from both sides over whatever is on the pages.
 void slide_in(BITMAP *picture) {
     for (int n = SCREEN_W_PX; n >= SCREEN_W_PX / 2; n -= SLIDE_STEP) {
-        BITMAP *page = draw_page();
-        masked_blit(picture, page, 160, 0, n, 0, 160, SCREEN_H_PX);
-        masked_blit(picture, page, 0, 0, 160 - n, 0, 160, SCREEN_H_PX);
+        draw_sliding_halves(picture, n);
         flip_page();
     }
 }
