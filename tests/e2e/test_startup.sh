@@ -21,8 +21,21 @@ e2e_start_game -L 1 -V 2 -S -F
 e2e_wait_title
 e2e_screenshot "$E2E_ARTIFACTS/startup_title.png"
 e2e_hold_key Return 150
-sleep 0.6  # inside the 1.5-second banner
-e2e_screenshot "$E2E_ARTIFACTS/startup_banner.png"
+# The 1.5-second banner comes after the title's fade-out, which a loaded
+# machine stretches: keep looking until a dark frame shows the banner's text
+# row (the bright title has a bright row there too).
+capture_banner() {
+    local i text whole
+    for ((i = 0; i < 40; i++)); do
+        e2e_screenshot "$E2E_ARTIFACTS/startup_banner.png"
+        whole=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png")
+        text=$(e2e_brightness "$E2E_ARTIFACTS/startup_banner.png" 300x16+10+112)
+        awk "BEGIN { exit !($whole < 0.12 && $text > 0.02) }" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+capture_banner
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
 sleep 1.5
 e2e_screenshot "$E2E_ARTIFACTS/startup_world.png"
