@@ -20,9 +20,13 @@ cmake --build build-sanitize -j2 --target unit_tests soak
 
 # A long soak under the same sanitizers (about two minutes): one game through
 # the levels with random and piloted input, every rule checked each frame.
+# Half a million frames of this seed reach every level; a change that leaves
+# a level unreachable shows up here even when no rule breaks.
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
-    UBSAN_OPTIONS=print_stacktrace=1 ./soak 1 500000)
+    UBSAN_OPTIONS=print_stacktrace=1 ./soak 1 500000) | tee build-sanitize/soak.txt
+grep -q '^levels visited: .*(21 of 21)$' build-sanitize/soak.txt ||
+    { echo "the soak did not reach every level"; exit 1; }
 
 # The music lock under ThreadSanitizer: the timer's poll races the volume,
 # music off and music on against a real player. Only the music module is built

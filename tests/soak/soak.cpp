@@ -4,7 +4,10 @@
 //   ./soak <seed> <frames>
 // The input alternates between stretches of random buttons and stretches of a
 // simple pilot that hunts the nearest alien, both driven by the soak's own
-// generator seeded from <seed>: the same seed plays the same game. The game's
+// generator seeded from <seed>: the same seed plays the same game. While a
+// boss is up the pilot flies alone: a boss takes up to 240 hits within one
+// life (a lost life brings the level's waves back), which random buttons never
+// land, and without that the later levels are never reached. The game's
 // own chatter goes to /dev/null (SOAK_VERBOSE=1 keeps it); the report goes to
 // standard output and ends with "soak ok", or names the broken rule, the frame
 // and the state, and exits with status 1.
@@ -32,6 +35,10 @@ namespace {
 
 constexpr long LIFE_FRAME_LIMIT = 30000;  // a level (re)start still running after this is stuck
 constexpr int EXTRA_LIVES = 1000;          // what option -U gives the first game
+constexpr int SOAK_SHIELD = 4400;          // every life starts with at least this reserve
+constexpr int SHIELD_KEPT = 2000;          // the pilot's reserve for bosses
+constexpr double BOSS_GUARD = 60.0;        // a boss or a shot this close raises the shield
+constexpr double LAST_RESORT = 20.0;       // away from bosses, only this close
 constexpr int MIN_STRETCH = 200;           // frames of one input mode, at least...
 constexpr int STRETCH_SPREAD = 400;        // ...plus up to this many more
 constexpr int MAX_HOLD = 40;               // frames a random button set is held
@@ -367,9 +374,19 @@ double distance_to(const Alien &a, double &dx, double &dy) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// Whether a boss is in play: the pilot then flies without a break.
+bool boss_in_play() {
+    for (const Alien &a : aliens) {
+        if (a.state == BOSS) return true;
+    }
+    return false;
+}
+
 // The simple pilot: turns toward the nearest alien worth chasing, thrusts
 // while it is far and fires when facing it; raises the shield when something
-// comes close and sets off an Organic Blast (one press) into a crowd.
+// comes close and sets off an Organic Blast (one press) into a crowd. The
+// shield's reserve lasts a whole life, so most of it is kept for the bosses,
+// whose splitting shots and rams end most lives at the later levels.
 uint32_t pilot_buttons() {
     int best = -1, best_priority = 0, crowd = 0;
     double best_dist = 0, near = 1e9;
@@ -394,7 +411,9 @@ uint32_t pilot_buttons() {
         if (d < near) near = d;
     }
     uint32_t b = 0;
-    if (near < 28.0 && shield_timer < 10) b |= bit(Button::SHO_L);
+    const bool threat = boss_in_play() ? near < BOSS_GUARD
+                                       : near < LAST_RESORT && shield_energy > SHIELD_KEPT;
+    if (threat && shield_timer < 10) b |= bit(Button::SHO_L);
     if (crowd >= 5 && smart_bombs > 0 && blast_counter == 0) b |= bit(Button::SHO_R);
     if (best < 0) return b;
     // Aim where the target will be when a shot (6 pixels a frame) gets there.
@@ -421,8 +440,10 @@ uint32_t pilot_buttons() {
 // The level loop, as the game runs it.
 
 // A level (re)start has just run; a level entered afresh starts with no
-// further waves done.
+// further waves done. Like the thousand lives, the shield's reserve is the
+// soak's own top-up: each life gets a full one.
 void level_started(bool new_level) {
+    if (shield_energy < SOAK_SHIELD) shield_energy = SOAK_SHIELD;
     tally.life_frames = 0;
     tally.idle_frames = 0;
     tally.visited[current_level] = true;
@@ -546,6 +567,7 @@ int main(int argc, char **argv) {
             pilot = !pilot;
             stretch_left = MIN_STRETCH + rng.below(STRETCH_SPREAD);
         }
+        if (boss_in_play()) pilot = true;
         const uint32_t buttons = pilot ? pilot_buttons() : random_buttons(rng);
         const int count_before = count_humanoids();
         const FrameResult result = headless_frame(buttons);
