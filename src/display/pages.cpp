@@ -27,9 +27,12 @@ std::atomic<bool> close_requested{false};  // the window's close button was pres
 void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
 int window_scale = 1;                      // window pixels per page pixel, each way
 BITMAP *window_page = nullptr;             // the page blown up to the window's size
-std::atomic<bool> focus_lost{false};       // the window lost the keyboard since the last look
-unsigned long last_focus_look = 0;         // flips_done when play last looked at focus_lost
-bool focus_looked = false;                 // play has looked at focus_lost at all
+std::atomic<unsigned> focus_losses{0};     // times the window has lost the keyboard
+std::atomic<bool> focus_away{false};       // the window is without the keyboard now
+unsigned losses_seen = 0;                  // focus_losses when play last looked
+unsigned losses_answered = 0;              // focus_losses when play last paused for one
+unsigned long last_focus_look = 0;         // flips_done when play last looked
+bool focus_looked = false;                 // play has looked at all
 
 // Window close button (the library's thread): the next check acts on it.
 void on_close_button() { close_requested = true; }
@@ -37,8 +40,15 @@ END_OF_FUNCTION(on_close_button)
 
 // The window lost the keyboard (the library's thread): play pauses at its
 // next frame.
-void on_switch_out() { focus_lost = true; }
+void on_switch_out() {
+    focus_losses++;
+    focus_away = true;
+}
 END_OF_FUNCTION(on_switch_out)
+
+// The window has the keyboard again (the library's thread).
+void on_switch_in() { focus_away = false; }
+END_OF_FUNCTION(on_switch_in)
 
 // A window: the page is shown at the window's whole-number scale, and the
 // game keeps running when the window loses the keyboard, so play can open
@@ -51,8 +61,11 @@ void setup_window() {
     if (window_scale > 1) window_page = create_bitmap(SCREEN_W_PX * window_scale, SCREEN_H_PX * window_scale);
     set_display_switch_mode(SWITCH_BACKGROUND);
     LOCK_FUNCTION(on_switch_out);
-    LOCK_VARIABLE(focus_lost);
+    LOCK_FUNCTION(on_switch_in);
+    LOCK_VARIABLE(focus_losses);
+    LOCK_VARIABLE(focus_away);
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
+    set_display_switch_callback(SWITCH_IN, on_switch_in);
 }
 
 // Mode 3 only: makes sure the driver can triple-buffer; 0 when it cannot.
@@ -190,15 +203,25 @@ void set_close_requested(bool requested) { close_requested = requested; }
 
 bool take_focus_lost() {
     // Play flips once between two looks; more flips mean something else was
-    // on screen in between (a menu, the screens between levels, a banner),
-    // and a loss from then is not one that play should answer.
+    // on screen in between (a menu, a banner, the screens between levels).
+    // A loss from then that is over is not play's business, but a window
+    // still away means nobody is there to fly: that pauses, once per loss,
+    // so a menu left while away (a joystick works without the keyboard) is
+    // not opened again at once.
     const bool straight_on = focus_looked && flips_done == last_focus_look + 1;
     focus_looked = true;
     last_focus_look = flips_done;
-    return focus_lost.exchange(false) && straight_on;
+    const unsigned losses = focus_losses;
+    const bool answer = straight_on ? losses != losses_seen
+                                    : focus_away && losses != losses_answered;
+    losses_seen = losses;
+    if (answer) losses_answered = losses;
+    return answer;
 }
 
-void report_focus_lost() { focus_lost = true; }
+void report_focus_lost() { on_switch_out(); }
+
+void report_focus_back() { on_switch_in(); }
 
 void start_frame_pacing() {
     if (headless || page_mode == 2) return;  // mode 2 waits for the retrace itself

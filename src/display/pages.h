@@ -56,15 +56,16 @@ void check_close_request();
 // back. Used by tests.
 void set_close_requested(bool requested);
 
-// Whether the window lost the keyboard focus since the previous frame of
-// play; consumes the news. A loss while anything else was on screen (title,
-// menus, banners, the screens between levels) is dropped: only play pauses
-// for it. Called by the shell once per frame of play, after the controls are
-// read.
+// Whether play should pause for a lost keyboard focus: lost since the
+// previous frame of play, or, on the first frame after anything else was on
+// screen (title, menus, banners, the screens between levels), still away
+// then. Each loss pauses at most once. Called by the shell once per frame of
+// play, after the controls are read.
 bool take_focus_lost();
 
-// Marks the focus lost, as the window does. Used by tests.
+// Marks the focus lost, or back, as the window does. Used by tests.
 void report_focus_lost();
+void report_focus_back();
 
 // The draw page index after a flip in `mode` (cycles 0,1 in mode 2 and
 // 0,1,2 in mode 3; stays 0 in mode 1). Used by flip_page.

@@ -116,6 +116,26 @@ e2e_check "a focus loss on the title opens no menu in play" \
 e2e_stop_game
 rm -rf "$GAME_DIR"
 
+# --- a window still away when the level starts pauses it ----------------------
+start_with_settings ""
+e2e_wait_title
+e2e_hold_key Return 150
+xdotool windowfocus "$root_window"  # during the level's banner
+e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
+sleep 2
+e2e_screenshot "$E2E_ARTIFACTS/window_banner_focus_lost.png"
+e2e_check "a focus lost in the banner and still away pauses the level" \
+    panel_at "$E2E_ARTIFACTS/window_banner_focus_lost.png" 300 450
+xdotool windowfocus "$GAME_WID"
+sleep 0.3
+e2e_hold_key Return 150
+sleep 1.5
+e2e_screenshot "$E2E_ARTIFACTS/window_banner_focus_resumed.png"
+e2e_check "Return leaves that menu and it does not come back" \
+    no_panel_at "$E2E_ARTIFACTS/window_banner_focus_resumed.png" 300 450
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
 # --- the settings file's scale ------------------------------------------------------
 start_with_settings $'[window]\nscale = 2'
 e2e_check "scale = 2 opens a 640x480 window" [ "$(window_size)" = 640x480 ]

@@ -155,6 +155,7 @@ void other_screen_flips(int n) {
 }
 
 TEST(FocusLoss, PausesPlayOnceForALossDuringPlay) {
+    report_focus_back();
     other_screen_flips(3);  // whatever ran before: the next frame is a level's first
     play_frame_looks();
     EXPECT_FALSE(play_frame_looks()) << "no loss, no pause";
@@ -167,29 +168,55 @@ TEST(FocusLoss, PausesPlayOnceForALossDuringPlay) {
     report_focus_lost();
     EXPECT_TRUE(play_frame_looks());
     EXPECT_FALSE(play_frame_looks());
+    report_focus_back();
 }
 
-TEST(FocusLoss, ALossOutsidePlayIsDropped) {
-    // On the title or the level banner: the level starts without a menu.
+TEST(FocusLoss, ALossOverBeforePlayIsDropped) {
+    // On the title or the level banner, and back before the level starts:
+    // the level starts without a menu.
     play_frame_looks();
     report_focus_lost();
-    other_screen_flips(40);
+    other_screen_flips(20);
+    report_focus_back();
+    other_screen_flips(20);
     EXPECT_FALSE(play_frame_looks());
     EXPECT_FALSE(play_frame_looks()) << "the dropped loss does not come back later";
-    // While the pause menu is open (its flips come between two frames).
+    // Lost and back while the pause menu is open (its flips come between
+    // two frames): the menu was the answer.
     report_focus_lost();
     EXPECT_TRUE(take_focus_lost());
-    report_focus_lost();  // the player clicks elsewhere again inside the menu
+    report_focus_back();
+    report_focus_lost();  // the player clicks elsewhere again inside the menu...
+    report_focus_back();  // ...and comes back to leave it
     other_screen_flips(10);
     flip_page();
     EXPECT_FALSE(play_frame_looks());
-    // A loss in the last frame before a level ends, seen only after the
-    // screens between levels: dropped too.
+}
+
+TEST(FocusLoss, AWindowStillAwayWhenPlayResumesPausesOnce) {
+    // The player clicks elsewhere during a level's banner (or the screens
+    // between levels) and is still away when the ship appears.
+    report_focus_back();
     play_frame_looks();
     report_focus_lost();
+    other_screen_flips(25);
+    EXPECT_TRUE(play_frame_looks()) << "nobody is at the window";
+    // The menu is left while still away (a joystick needs no keyboard focus):
+    // the same loss does not open it again, in play or after other screens.
+    other_screen_flips(10);
     flip_page();
+    EXPECT_FALSE(play_frame_looks());
     other_screen_flips(25);
     EXPECT_FALSE(play_frame_looks());
+    // A new loss pauses again, straight on or after other screens.
+    report_focus_back();
+    report_focus_lost();
+    EXPECT_TRUE(play_frame_looks());
+    report_focus_back();
+    report_focus_lost();
+    other_screen_flips(5);
+    EXPECT_TRUE(play_frame_looks());
+    report_focus_back();
 }
 
 } // namespace
