@@ -119,7 +119,10 @@ rm -rf "$GAME_DIR"
 # --- a window still away when the level starts pauses it ----------------------
 start_with_settings ""
 e2e_wait_title
-e2e_hold_key Return 150
+# Held long enough for a busy title to see it before the focus goes (a key
+# held across a focus change may never reach the game), and let go within
+# the 1.5-second banner.
+e2e_hold_key Return 400
 xdotool windowfocus "$root_window"  # during the level's banner
 e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 30
 sleep 2
