@@ -58,9 +58,7 @@ bool headless_init(bool load_assets) {
 }
 
 void headless_start_game(int level) {
-    const int aliens = aliens_enabled;
     reset_game_counters();
-    aliens_enabled = aliens;
     current_level = level;
     start_game();
     start_level();
@@ -82,9 +80,7 @@ LevelOutcome headless_end_level(FrameResult result) {
 }
 
 bool headless_replay() {
-    const int aliens = aliens_enabled;
     reset_game_counters();
-    aliens_enabled = aliens;
     start_game();
     begin_recorded_game();
     if (!playing_back()) return false;  // nothing was loaded to play

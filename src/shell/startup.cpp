@@ -60,8 +60,15 @@ void open_screen() {
     }
 }
 
-// One face of the game font at a pixel size as a library FONT; exits when the
-// face cannot be loaded.
+// The window's close button: the program ends as quitting from the title does.
+void quit_on_close() { quit_game(0); }
+
+// Draws the start-up grid on a page and shows it.
+void show_grid() {
+    draw_grid(draw_page(), makecol(255, 255, 255), 16);
+    flip_page();
+}
+
 } // namespace
 
 FONT *load_game_font(int pixels) {
@@ -79,19 +86,6 @@ FONT *load_game_font(int pixels) {
     }
     return f;
 }
-
-namespace {
-
-// The window's close button: the program ends as quitting from the title does.
-void quit_on_close() { quit_game(0); }
-
-// Draws the start-up grid on a page and shows it.
-void show_grid() {
-    draw_grid(draw_page(), makecol(255, 255, 255), 16);
-    flip_page();
-}
-
-} // namespace
 
 void startup(int argc, char **argv) {
     // Whole lines reach a log file or pipe at once, so a killed game keeps its

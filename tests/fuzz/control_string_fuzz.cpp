@@ -1,25 +1,19 @@
 // Fuzz target: any bytes as the control string handed to the button mapping.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "fuzz_common.h"
 #include "ui/input.h"
 
-namespace {
-int built_in_map[NUM_BUTTONS];  // the map as the program starts
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_setup();
-    memcpy(built_in_map, button_map, sizeof built_in_map);
     return 0;
 }
 
 // Every button must end up on one of the actions the table knows.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    memcpy(button_map, built_in_map, sizeof button_map);
+    fuzz_restore_button_map();
     const std::string text(reinterpret_cast<const char *>(data), size);  // adds the terminator
     apply_control_string(text.c_str());
     for (int b = 0; b < NUM_BUTTONS; b++) {

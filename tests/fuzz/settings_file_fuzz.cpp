@@ -12,20 +12,15 @@
 #include "shell/game.h"
 #include "ui/input.h"
 
-namespace {
-int built_in_map[NUM_BUTTONS];  // the map as the program starts
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_setup();
-    memcpy(built_in_map, button_map, sizeof built_in_map);
     return 0;
 }
 
 // Whatever the file holds, the game starts on a level of the table with a
 // terminated control string.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    memcpy(button_map, built_in_map, sizeof button_map);
+    fuzz_restore_button_map();
     set_config_data(reinterpret_cast<const char *>(data), static_cast<int>(size));
     load_user_settings();
     current_level = -1;  // not chosen on the command line
