@@ -385,9 +385,10 @@ bool boss_in_play() {
 // The simple pilot: turns toward the nearest alien worth chasing, thrusts
 // while it is far and fires when facing it; raises the shield when something
 // comes close and sets off an Organic Blast (one press) into a crowd. The
-// shield's reserve lasts a whole life, so most of it is kept for the bosses,
-// whose splitting shots and rams end most lives at the later levels.
-uint32_t pilot_buttons() {
+// shield's reserve is eleven raises at most, so most of it is kept for while
+// a boss is up (`boss_up`): its splitting shots and rams end most lives at
+// the later levels.
+uint32_t pilot_buttons(bool boss_up) {
     int best = -1, best_priority = 0, crowd = 0;
     double best_dist = 0, near = 1e9;
     for (int i = 0; i < MAX_ALIENS; i++) {
@@ -411,7 +412,7 @@ uint32_t pilot_buttons() {
         if (d < near) near = d;
     }
     uint32_t b = 0;
-    const bool threat = boss_in_play() ? near < BOSS_GUARD
+    const bool threat = boss_up ? near < BOSS_GUARD
                                        : near < LAST_RESORT && shield_energy > SHIELD_KEPT;
     if (threat && shield_timer < 10) b |= bit(Button::SHO_L);
     if (crowd >= 5 && smart_bombs > 0 && blast_counter == 0) b |= bit(Button::SHO_R);
@@ -567,8 +568,9 @@ int main(int argc, char **argv) {
             pilot = !pilot;
             stretch_left = MIN_STRETCH + rng.below(STRETCH_SPREAD);
         }
-        if (boss_in_play()) pilot = true;
-        const uint32_t buttons = pilot ? pilot_buttons() : random_buttons(rng);
+        const bool boss_up = boss_in_play();
+        if (boss_up) pilot = true;
+        const uint32_t buttons = pilot ? pilot_buttons(boss_up) : random_buttons(rng);
         const int count_before = count_humanoids();
         const FrameResult result = headless_frame(buttons);
         tally.frames++;
