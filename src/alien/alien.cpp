@@ -7,7 +7,7 @@
 
 #include "alien/behaviour.h"
 #include "player/humanoid.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 Alien aliens[MAX_ALIENS];
 WarpPortal warps[MAX_ALIENS];

@@ -6,7 +6,7 @@
 // in play (a baiter in a lander's old slot steers with the lander's period).
 #pragma once
 
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 constexpr int MAX_ALIENS = 80;
 

@@ -9,7 +9,7 @@
 #include "alien/alien.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 // Where this frame's aliens are drawn: the draw page and the camera.
 struct View {

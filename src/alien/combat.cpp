@@ -17,7 +17,7 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 namespace {
 

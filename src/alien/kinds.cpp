@@ -11,7 +11,7 @@
 #include "display/assets.h"
 #include "player/ship.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 namespace {
 

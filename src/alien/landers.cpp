@@ -13,7 +13,7 @@
 #include "player/humanoid.h"
 #include "player/ship.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 int fire_gate = 0;
 

@@ -1,7 +1,7 @@
 // The level table: one row per level, read at current_level when used.
 #include "alien/level_table.h"
 
-#include "shell/game.h"
+#include "state/game_state.h"
 
 // clang-format off
 const LevelSpec level_table[NUM_LEVELS] = {

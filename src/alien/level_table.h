@@ -1,7 +1,7 @@
 // The 21 levels: everything that changes from one level to the next.
 #pragma once
 
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 constexpr int NUM_LEVELS = 21;
 constexpr int LAST_LEVEL = NUM_LEVELS - 1;

@@ -14,7 +14,7 @@
 #include "display/assets.h"
 #include "player/alien_shots.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 int baiter_timer = 0;
 

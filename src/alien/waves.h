@@ -2,7 +2,7 @@
 // podlets and the boss.
 #pragma once
 
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 constexpr int BAITER_TIMER_START = 3000;
 constexpr int PODLETS_PER_POD = 6;

@@ -126,3 +126,6 @@ void show_progress(int colour) {
     progress_column = (progress_column + 1) % 64;
     if (progress_column == 0) progress_row = (progress_row + 1) % 48;
 }
+
+FONT *large_font = nullptr;
+FONT *small_font = nullptr;

@@ -84,3 +84,7 @@ void draw_frame(BITMAP *dst, int sprite, int x, int y, int frame);
 
 // Draws the next start-up progress square on both pages. Called by startup.
 void show_progress(int colour);
+
+// The game font's two faces, made by the shell at start-up and never freed.
+extern FONT *large_font;  // 13-pixel face used for every text on screen
+extern FONT *small_font;  // 10-pixel face, made at start-up

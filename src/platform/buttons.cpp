@@ -4,7 +4,7 @@
 
 #include <allegro.h>
 
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 constexpr int MAX_PARTICLES = 3000;
 constexpr int LAST_EXPLOSION_FRAME = 255;  // the ship is destroyed once explode_frame passes it

@@ -7,7 +7,7 @@
 
 #include "display/assets.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 Alien humanoids[NUM_HUMANOIDS];
 

@@ -12,7 +12,7 @@
 #include "player/explosion.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 Ship ship;
 int shield_energy = 4400;

@@ -5,7 +5,7 @@
 #include "display/assets.h"
 #include "player/ship.h"
 #include "player/world.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 Shot ship_shots[MAX_SHIP_SHOTS];
 int weapon = WEAPON_TRIPLE;

@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "shell/fixed.h"
-#include "ui/input.h"
+#include "state/fixed.h"
+#include "platform/input.h"
 
 struct Shot {
     Fixed x, y;            // world position

@@ -8,7 +8,7 @@
 
 #include "display/pages.h"
 #include "player/ship.h"
-#include "shell/game.h"
+#include "state/game_state.h"
 
 int camera_x = 0;
 int camera_y = 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/fixed.h"
+#include "state/fixed.h"
 
 constexpr int WORLD_W = 1600;  // world width in pixels
 constexpr int WORLD_H = 1200;  // world height in pixels

@@ -1,7 +1,6 @@
-// The game-wide counters and one frame of play with the shell's own rules.
+// One game, one level start and one frame of play with the shell's own rules.
 #include "shell/game.h"
 
-#include <climits>
 #include <cstdio>
 
 #include "alien/landers.h"
@@ -18,26 +17,6 @@
 #include "shell/settings.h"
 #include "ui/hud.h"
 
-int current_level = -1;
-int lives = 0;
-int smart_bombs = 0;
-int score = 0;
-int best_score = 0;
-int best_level = 0;
-int next_ship_score = FIRST_SHIP_SCORE;
-int next_smart_score = FIRST_SMART_SCORE;
-int restock_humanoids = 1;
-int aliens_enabled = 1;
-int survival_wave = 0;
-int in_space = 0;
-int level_complete = 0;
-int live_humanoids = 0;
-int live_aliens = 0;
-int waves_done = 0;
-
-FONT *large_font = nullptr;
-FONT *small_font = nullptr;
-
 unsigned last_actions = 0;
 int boss_created = 0;
 int survival_start_score = 0;
@@ -49,11 +28,6 @@ constexpr int BOSS_EVERY = 4;       // levels 4, 8, ... (index % 4 == 3) end wit
 constexpr int FLASH_HALF_US = 50000;
 
 int last_reported_humanoids = 0;  // last count printed as "numhumans"
-
-// A threshold grown by `factor`, saturating instead of overflowing.
-int grow_threshold(int value, int factor) {
-    return value > INT_MAX / factor ? INT_MAX : value * factor;
-}
 
 // The humanoid step of a frame: count, space, and the "numhumans" line.
 void humanoid_step() {
@@ -99,19 +73,7 @@ void flash_message(const char *text, int flashes, int rect1, int text1, int rect
 }
 
 void reset_game_counters() {
-    current_level = -1;
-    lives = 0;
-    smart_bombs = 0;
-    score = 0;
-    next_ship_score = FIRST_SHIP_SCORE;
-    next_smart_score = FIRST_SMART_SCORE;
-    restock_humanoids = 1;
-    survival_wave = 0;
-    in_space = 0;
-    level_complete = 0;
-    live_humanoids = 0;
-    live_aliens = 0;
-    waves_done = 0;
+    reset_state_counters();
     last_actions = 0;
     boss_created = 0;
     survival_start_score = 0;
@@ -170,19 +132,6 @@ FrameResult play_frame() {
     if (level_complete) return FRAME_LEVEL_COMPLETE;
     if (ship.state == SHIP_DESTROYED) return FRAME_SHIP_DESTROYED;
     return FRAME_CONTINUE;
-}
-
-void award_thresholds() {
-    if (score > next_ship_score) {
-        lives += 1;
-        next_ship_score = grow_threshold(next_ship_score, 3);
-        printf("nextship  @ %d points\n", next_ship_score);
-    }
-    if (score > next_smart_score) {
-        smart_bombs += 1;
-        next_smart_score = grow_threshold(next_smart_score, 2);
-        printf("nextsmart @ %d points\n", next_smart_score);
-    }
 }
 
 void advance_level() {

@@ -1,28 +1,12 @@
-// Game-wide counters and flags owned by the shell: lives, score, level index and
-// the rules that decide level completion, extra ships and game over.
+// The program's game, level and frame loops: start-up, one game, one level,
+// one frame of play, and the rules that end a level, a life and a game.
+// The counters they drive live in the game's shared state.
 #pragma once
 
 #include <allegro.h>
 
-extern int current_level;      // 0-based row of the level table being played; -1 = not chosen
-extern int lives;              // ships left, including the one in play
-extern int smart_bombs;        // Organic Blasts left
-extern int score;              // the player's score; only add_score changes it
-extern int best_score;         // best score, re-read from the settings at each game start
-extern int best_level;         // highest level index reached, capped at 19
-extern int next_ship_score;    // score to exceed for the next extra ship (tripled each time)
-extern int next_smart_score;   // score to exceed for the next smart bomb (doubled each time)
-extern int restock_humanoids;  // when set, a level start hands the row's restock value on
-extern int aliens_enabled;     // 0 with -N: aliens and their shots are skipped
-extern int survival_wave;      // 1 while the level in play is a survival wave
-extern int in_space;           // 1 once no humanoid is left: space background, mutants
-extern int level_complete;     // set by the completion check, acted on at the frame's end
-extern int live_humanoids;     // humanoids in play this frame (for the radar)
-extern int live_aliens;        // live aliens counted by this frame's alien update
-extern int waves_done;         // further waves started in the current level
-
-extern FONT *large_font;  // 13-pixel face used for every text on screen
-extern FONT *small_font;  // 10-pixel face, made at start-up
+#include "display/assets.h"
+#include "state/game_state.h"
 
 // Frame state of the shell that tests and the headless runner inspect.
 extern unsigned last_actions;  // ActionBits of the last frame of play
@@ -47,9 +31,6 @@ FONT *load_game_font(int pixels);
 // Runs games until the player quits; never returns. Called by main after startup.
 [[noreturn]] void run_game_loop();
 
-constexpr int FIRST_SHIP_SCORE = 5000;   // the first extra ship's threshold
-constexpr int FIRST_SMART_SCORE = 2500;  // the first extra smart bomb's threshold
-
 // Puts the game-wide counters back to their program-start values (aliens_enabled
 // stays as the options set it). Called by the headless runner between runs.
 void reset_game_counters();
@@ -64,9 +45,6 @@ void start_level();
 // Updates and draws one frame of play and returns how it ended; it does not
 // flip the page. Called by the level loop and by the headless runner.
 FrameResult play_frame();
-
-// The end-of-frame rules for extra ships and smart bombs. Called by play_frame.
-void award_thresholds();
 
 // Plays levels from the banner on until the game is over (true) or a
 // playback runs out of recorded frames (false). Called by the game loop and

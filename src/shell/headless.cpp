@@ -13,7 +13,7 @@
 #include "platform/pacing.h"
 #include "shell/recording.h"
 #include "ui/hud.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include <cstdint>
 
 #include "shell/digest.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 constexpr uint16_t RECORDING_VERSION = 1;
 constexpr int RECORDING_HEADER_BYTES = 28;

@@ -1,5 +1,5 @@
-// Checked values in the settings file: a score or level stored with a check
-// value over its digits, so a hand edit reads as 0.
+// The settings file: checked values (a score or level stored with a check
+// value over its digits, so a hand edit reads as 0) and the user settings.
 #include "shell/settings.h"
 
 #include <climits>
@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include <allegro.h>
+
+#include "audio/music.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -55,4 +58,22 @@ void write_checked_value(const char *section, const char *key, int n) {
     char value[CHECK_TEXT_SIZE];
     snprintf(value, sizeof value, "\"%s:%x\"", text, score_check(text));
     set_config_string(section, key, value);
+}
+
+// Reads the control string and both volumes from section "user". Called once
+// by startup, after the settings file is chosen and the music has started.
+void load_user_settings() {
+    const char *requested = get_config_string("user", "control", DEFAULT_CONTROL);
+    if (requested == nullptr) requested = DEFAULT_CONTROL;
+    // A hand-edited value may be any length; the held copy keeps what fits, but
+    // the mapping still sees (and reports) what was asked for.
+    snprintf(control_string, sizeof control_string, "%s", requested);
+    apply_control_string(requested);
+
+    music_volume = get_config_int("user", "mus", 50);
+    printf("musvol=%d\n", music_volume);
+    effects_volume = get_config_int("user", "sfx", 50);
+    printf("sndvol=%d\n", effects_volume);
+    sample_volume = sample_volume_for(effects_volume);
+    apply_music_volume();
 }

@@ -1,4 +1,5 @@
-// The settings file: checked score values that a hand edit cannot fake.
+// The settings file: checked score values that a hand edit cannot fake, and
+// the user settings (controls, volumes) read at start-up.
 #pragma once
 
 #include <cstdint>
@@ -14,3 +15,7 @@ int read_checked_value(const char *section, const char *key);
 
 // Stores n under section/key as a checked value. Called at game over.
 void write_checked_value(const char *section, const char *key, int n);
+
+// Reads the control string and the two volumes from section "user" and puts
+// them in force. Called once by startup.
+void load_user_settings();

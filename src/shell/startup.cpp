@@ -19,7 +19,7 @@
 #include "shell/timers.h"
 #include "player/ship.h"
 #include "ui/hud.h"
-#include "ui/input.h"
+#include "platform/input.h"
 #include "ui/pause_menu.h"
 
 namespace {

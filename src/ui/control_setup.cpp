@@ -7,8 +7,9 @@
 
 #include "display/pages.h"
 #include "platform/pacing.h"
-#include "shell/game.h"
-#include "ui/input.h"
+#include "display/assets.h"
+#include "state/game_state.h"
+#include "platform/input.h"
 
 uint32_t claimed_buttons = 0;
 

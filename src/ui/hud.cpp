@@ -9,8 +9,9 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "shell/game.h"
-#include "shell/timers.h"
+#include "display/assets.h"
+#include "state/game_state.h"
+#include "state/frame_rate.h"
 
 BITMAP *score_panel = nullptr;
 int radar_blink = 0;

@@ -6,8 +6,8 @@
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "platform/pacing.h"
-#include "shell/game.h"
-#include "ui/input.h"
+#include "state/game_state.h"
+#include "platform/input.h"
 #include "ui/screen_art.h"
 
 namespace {

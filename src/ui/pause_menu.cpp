@@ -9,9 +9,10 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "platform/pacing.h"
-#include "shell/game.h"
+#include "display/assets.h"
+#include "state/game_state.h"
 #include "ui/control_setup.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 int menu_row = 0;
 int settings_dirty = 0;

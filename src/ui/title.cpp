@@ -7,8 +7,9 @@
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "platform/pacing.h"
-#include "shell/game.h"
-#include "ui/input.h"
+#include "display/assets.h"
+#include "state/game_state.h"
+#include "platform/input.h"
 #include "ui/pause_menu.h"
 #include "ui/screen_art.h"
 

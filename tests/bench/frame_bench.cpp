@@ -38,7 +38,7 @@
 #include "shell/digest.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_common.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_setup();

@@ -9,8 +9,9 @@
 #include "alien/level_table.h"
 #include "audio/music.h"
 #include "fuzz_common.h"
+#include "platform/input.h"
 #include "shell/game.h"
-#include "ui/input.h"
+#include "shell/settings.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzz_setup();

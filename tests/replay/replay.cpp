@@ -31,7 +31,7 @@
 #include "shell/game.h"
 #include "shell/headless.h"
 #include "shell/recording.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

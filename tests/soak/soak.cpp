@@ -29,7 +29,7 @@
 #include "player/world.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "alien/alien.h"
 #include "alien/level_table.h"
 #include "platform/buttons.h"
-#include "ui/input.h"
+#include "platform/input.h"
 #include "player/ship.h"
 #include "shell/game.h"
 #include "shell/headless.h"

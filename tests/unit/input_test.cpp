@@ -10,7 +10,8 @@
 
 #include "audio/music.h"
 #include "platform/buttons.h"
-#include "ui/input.h"
+#include "platform/input.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/recording.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "shell/game.h"
 #include "shell/headless.h"
 #include "ui/control_setup.h"
-#include "ui/input.h"
+#include "platform/input.h"
 #include "ui/level_complete.h"
 #include "ui/pause_menu.h"
 #include "ui/screen_art.h"

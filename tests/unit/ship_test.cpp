@@ -14,7 +14,7 @@
 #include "platform/buttons.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "ui/input.h"
+#include "platform/input.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
-// Actions, the control string that maps buttons onto them, and the user
-// settings read at start-up.
+// Actions, and the control string that maps buttons onto them.
 #include <allegro.h>
 
-#include "ui/input.h"
+#include "platform/input.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "audio/music.h"
 #include "platform/buttons.h"
 
 namespace {
@@ -169,22 +167,4 @@ void apply_control_string(const char *text) {
             break;
         }
     }
-}
-
-// Reads the control string and both volumes from section "user". Called once
-// by startup, after the settings file is chosen and the music has started.
-void load_user_settings() {
-    const char *requested = get_config_string("user", "control", DEFAULT_CONTROL);
-    if (requested == nullptr) requested = DEFAULT_CONTROL;
-    // A hand-edited value may be any length; the held copy keeps what fits, but
-    // the mapping still sees (and reports) what was asked for.
-    snprintf(control_string, sizeof control_string, "%s", requested);
-    apply_control_string(requested);
-
-    music_volume = get_config_int("user", "mus", 50);
-    printf("musvol=%d\n", music_volume);
-    effects_volume = get_config_int("user", "sfx", 50);
-    printf("sndvol=%d\n", effects_volume);
-    sample_volume = sample_volume_for(effects_volume);
-    apply_music_volume();
 }

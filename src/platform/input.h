@@ -96,9 +96,5 @@ int first_pressed_button();
 int select_or_start_pressed();
 
 // Fills button_map from a control string and prints the mapping. Called by
-// load_user_settings and the control setup screen.
+// the shell's load_user_settings and the control setup screen.
 void apply_control_string(const char *text);
-
-// Reads the control string and the two volumes from the settings. Called once
-// by startup.
-void load_user_settings();
