@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "state/fixed.h"
 #include "platform/input.h"
+#include "state/fixed.h"
 
 enum ShipState : int {
     SHIP_SETUP = 0,        // a new ship is set up on the next update

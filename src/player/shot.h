@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "state/fixed.h"
 #include "platform/input.h"
+#include "state/fixed.h"
 
 struct Shot {
     Fixed x, y;            // world position

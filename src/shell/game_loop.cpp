@@ -5,6 +5,7 @@
 #include "alien/level_table.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "platform/settings_file.h"
 #include "player/ship.h"
 #include "shell/game.h"
 #include "shell/recording.h"
@@ -106,7 +107,7 @@ void game_over() {
         write_checked_value("score", "level", current_level);
         wrote = true;
     }
-    if (wrote) flush_config_file();
+    if (wrote) save_settings();
 }
 
 

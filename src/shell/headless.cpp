@@ -10,10 +10,10 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "platform/buttons.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
 #include "shell/recording.h"
 #include "ui/hud.h"
-#include "platform/input.h"
 
 namespace {
 

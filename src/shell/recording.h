@@ -42,8 +42,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shell/digest.h"
 #include "platform/input.h"
+#include "shell/digest.h"
 
 constexpr uint16_t RECORDING_VERSION = 1;
 constexpr int RECORDING_HEADER_BYTES = 28;

@@ -11,15 +11,16 @@
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "display/window_scale.h"
+#include "platform/input.h"
+#include "platform/settings_file.h"
 #include "platform/ttf_font.h"
+#include "player/ship.h"
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
-#include "player/ship.h"
 #include "ui/hud.h"
-#include "platform/input.h"
 #include "ui/pause_menu.h"
 
 namespace {
@@ -97,7 +98,7 @@ void startup(int argc, char **argv) {
     // Every text of the game is plain ASCII; the library's UTF-8 reader would
     // loop forever on some stray bytes in a hand-edited settings file.
     set_uformat(U_ASCII);
-    set_config_file(SETTINGS_FILE);  // before the library starts, or nothing is read
+    use_settings_file(SETTINGS_FILE);  // before the library starts, or nothing is read
     if (allegro_init() != 0) {
         // Without a display the library cannot start, and nothing after it can.
         // The library leaves its message empty when no system driver starts

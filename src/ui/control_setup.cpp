@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/pages.h"
-#include "platform/pacing.h"
 #include "display/assets.h"
-#include "state/game_state.h"
+#include "display/pages.h"
 #include "platform/input.h"
+#include "platform/pacing.h"
+#include "state/game_state.h"
 
 uint32_t claimed_buttons = 0;
 

@@ -9,9 +9,8 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "display/assets.h"
-#include "state/game_state.h"
 #include "state/frame_rate.h"
+#include "state/game_state.h"
 
 BITMAP *score_panel = nullptr;
 int radar_blink = 0;

@@ -8,11 +8,11 @@
 #include "audio/sfx.h"
 #include "display/assets.h"
 #include "display/pages.h"
+#include "platform/input.h"
 #include "platform/pacing.h"
-#include "display/assets.h"
+#include "platform/settings_file.h"
 #include "state/game_state.h"
 #include "ui/control_setup.h"
-#include "platform/input.h"
 
 int menu_row = 0;
 int settings_dirty = 0;
@@ -123,7 +123,7 @@ void music_row(MenuVisit &visit, ActionBits flags) {
 
 // Writes only the user keys that differ from what is stored or from the
 // visit's start, and flushes the file at once so a closed window keeps them.
-void save_settings(MenuVisit &visit) {
+void save_changed_settings(MenuVisit &visit) {
     flip_page();  // the red highlight is seen while saving
     const char *stored = get_config_string("user", "control", DEFAULT_CONTROL);
     if (stored == nullptr || strcmp(stored, control_string) != 0)
@@ -133,7 +133,7 @@ void save_settings(MenuVisit &visit) {
     yield_processor();
     if (music_volume != visit.entry_music) set_config_int("user", "mus", music_volume);
     yield_processor();
-    flush_config_file();
+    ::save_settings();
     settings_dirty = 0;
     menu_row = ROW_EFFECTS;
     visit.active = 0;
@@ -162,7 +162,7 @@ bool pause_pass(MenuVisit &visit) {
         }
         break;
     default:
-        if (settings_dirty && visit.active) save_settings(visit);
+        if (settings_dirty && visit.active) save_changed_settings(visit);
         break;
     }
     sample_volume = sample_volume_for(effects_volume);

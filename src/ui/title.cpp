@@ -6,10 +6,9 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
-#include "platform/pacing.h"
-#include "display/assets.h"
-#include "state/game_state.h"
 #include "platform/input.h"
+#include "platform/pacing.h"
+#include "state/game_state.h"
 #include "ui/pause_menu.h"
 #include "ui/screen_art.h"
 

@@ -33,12 +33,12 @@
 #include "alien/waves.h"
 #include "display/pages.h"
 #include "platform/buttons.h"
+#include "platform/input.h"
 #include "player/alien_shots.h"
 #include "player/ship.h"
 #include "shell/digest.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "platform/input.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/headless.h"
 #include "platform/input.h"
+#include "shell/headless.h"
 
 // The button map as the program starts, for targets that change it.
 inline int fuzz_built_in_map[NUM_BUTTONS];

@@ -26,12 +26,12 @@
 
 #include "alien/alien.h"
 #include "alien/level_table.h"
+#include "platform/input.h"
 #include "player/ship.h"
 #include "shell/digest.h"
 #include "shell/game.h"
 #include "shell/headless.h"
 #include "shell/recording.h"
-#include "platform/input.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "alien/alien.h"
 #include "alien/behaviour.h"
 #include "alien/level_table.h"
+#include "platform/input.h"
 #include "player/alien_shots.h"
 #include "player/humanoid.h"
 #include "player/ship.h"
@@ -29,7 +30,6 @@
 #include "player/world.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "platform/input.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "alien/alien.h"
 #include "alien/level_table.h"
 #include "platform/buttons.h"
+#include "platform/input.h"
 #include "player/explosion.h"
 #include "player/humanoid.h"
 #include "player/ship.h"
@@ -20,7 +21,6 @@
 #include "shell/game.h"
 #include "shell/options.h"
 #include "shell/recording.h"
-#include "platform/input.h"
 
 namespace {
 

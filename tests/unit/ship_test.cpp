@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/buttons.h"
+#include "platform/input.h"
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
-#include "platform/buttons.h"
 #include "shell/game.h"
 #include "shell/headless.h"
-#include "platform/input.h"
 
 namespace {
 
