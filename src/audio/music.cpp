@@ -7,6 +7,8 @@
 #include <aldumb.h>
 #include <allegro.h>
 
+#include "platform/data_folder.h"
+
 DUH *music_module = nullptr;
 AL_DUH_PLAYER *music_player = nullptr;
 int music_playing = 1;
@@ -16,7 +18,7 @@ int sample_volume = 200;
 
 namespace {
 
-constexpr const char *MUSIC_FILE = "./data/skarvelin.mod";
+constexpr const char *MUSIC_FILE = "data/skarvelin.mod";
 constexpr int MUSIC_CHANNELS = 2;
 constexpr float MUSIC_START_VOLUME = 0.7f;
 constexpr long MUSIC_BUFFER_FRAMES = 8192;
@@ -52,7 +54,7 @@ void start_music() {
     atexit(&dumb_exit);
     dumb_register_stdfiles();
     dumb_resampling_quality = 2;
-    music_module = dumb_load_mod(MUSIC_FILE);
+    music_module = dumb_load_mod(data_file(MUSIC_FILE));
     if (music_module)
         music_player = al_start_duh(music_module, MUSIC_CHANNELS, 0, MUSIC_START_VOLUME,
                                     MUSIC_BUFFER_FRAMES, MUSIC_RATE);

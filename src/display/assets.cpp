@@ -8,6 +8,7 @@
 #include <loadpng.h>
 
 #include "display/pages.h"
+#include "platform/data_folder.h"
 
 // clang-format off
 SpriteEntry sprite_table[NUM_SPRITES] = {
@@ -71,7 +72,8 @@ void draw_progress_square(int colour) {
 
 } // namespace
 
-BITMAP *load_video_bitmap(const char *path) {
+BITMAP *load_video_bitmap(const char *name) {
+    const char *path = data_file(name);
     BITMAP *image = load_png(path, nullptr);
     if (!image) return nullptr;
     if (!screen) return image;  // headless: there is no video memory at all
@@ -95,9 +97,9 @@ BITMAP *load_video_bitmap(const char *path) {
 void load_sprites(SpriteEntry *table, int count) {
     for (int i = 0; i < count; i++) {
         table[i].bitmap = load_video_bitmap(table[i].path);
-        fprintf(stderr, "Loading %s\n", table[i].path);
+        fprintf(stderr, "Loading %s\n", data_file(table[i].path));
         if (!table[i].bitmap) {
-            fprintf(stderr, "Error loading %s\n", table[i].path);
+            fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
             exit(1);
         }
     }
@@ -105,9 +107,9 @@ void load_sprites(SpriteEntry *table, int count) {
 
 void load_sounds(SoundEntry *table, int count) {
     for (int i = 0; i < count; i++) {
-        table[i].sample = load_sample(table[i].path);
+        table[i].sample = load_sample(data_file(table[i].path));
         if (!table[i].sample) {
-            fprintf(stderr, "Error loading %s\n", table[i].path);
+            fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
             exit(1);
         }
     }

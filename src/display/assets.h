@@ -67,9 +67,10 @@ enum SoundId {
 extern SpriteEntry sprite_table[NUM_SPRITES];  // every sprite strip of the game
 extern SoundEntry sound_table[NUM_SOUNDS];     // every sound effect of the game
 
-// Loads a PNG into video memory when it can, else keeps the memory bitmap;
-// null when the file cannot be loaded. Used for the backgrounds and sprites.
-BITMAP *load_video_bitmap(const char *path);
+// Loads a data file's PNG ("data/<file>", found through data_file) into video
+// memory when it can, else keeps the memory bitmap; null when the file cannot
+// be loaded. Used for the backgrounds and sprites.
+BITMAP *load_video_bitmap(const char *name);
 
 // Loads rows 0..count-1 of a sprite table; exits with status 1 on a missing
 // file. Called by startup and the headless runner.

@@ -3,7 +3,11 @@
 
 #include <allegro.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/folders.h"
 
 namespace {
 
@@ -19,6 +23,11 @@ void use_settings_file(const char *path) {
 const char *settings_file_path() { return settings_path; }
 
 bool save_settings() {
+    // The config folder is made by the first save, not by merely playing.
+    if (!make_parent_folder(settings_path)) {
+        fprintf(stderr, "Cannot save settings to %s: %s\n", settings_path, strerror(errno));
+        return false;
+    }
     flush_config_file();
     return true;
 }

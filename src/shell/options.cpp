@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <getopt.h>
 #include <unistd.h>
 
 #include "alien/level_table.h"
@@ -16,6 +17,37 @@
 namespace {
 
 constexpr const char *OPTION_STRING = "L:V:SFUNR:P:";
+// getopt_long's answers for the long options, outside every short option's letter.
+enum LongOption { LONG_HELP = 256, LONG_VERSION };
+constexpr option LONG_OPTIONS[] = {
+    {"help", no_argument, nullptr, LONG_HELP},        // usage, status 0
+    {"version", no_argument, nullptr, LONG_VERSION},  // version, status 0
+    {nullptr, 0, nullptr, 0},                         // end of the table
+};
+
+// The usage, one line per option, as --help prints it.
+constexpr const char *USAGE_TEXT =
+    "Usage: skarvelin [-L level] [-V pages] [-S] [-F] [-U] [-N] [-R file] [-P file]\n"
+    "       skarvelin --help | --version\n"
+    "An arcade shooter: defend the humanoids of a planet from alien landers.\n"
+    "\n"
+    "  -L n       offer level n (1..21) first on the title\n"
+    "  -V n       page mode on a full screen: 1 back buffer, 2 page flipping (default),\n"
+    "             3 triple buffering, 4 system back buffer; ignored in a window\n"
+    "  -S         print \"Inspace set\" (every game still starts on the planet)\n"
+    "  -F         frame-rate bar along the bottom row\n"
+    "  -U         1000 extra lives for the first game\n"
+    "  -N         no aliens\n"
+    "  -R file    record the first game of the run into file\n"
+    "  -P file    play file back as the first game started from the title\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Keys: arrows fly, Space/Z fire, X thrust, C hyperspace, A shield,\n"
+    "S Organic Blast, Q/W weapon, Esc pause menu, Enter start; Q+W on the title quit.\n"
+    "Settings: $XDG_CONFIG_HOME/skarvelin/skarvelin.ini (installed game), or\n"
+    "skarvelin.ini beside data/ (build folder). See skarvelin(6).\n";
+
 constexpr long OPTION_LIMIT = 1000000000L;  // keeps n - 1 and the echo lines in range
 
 // atoi without its overflow: the number at the start of text, 0 when there
@@ -39,10 +71,17 @@ void set_level_option(const char *arg) {
 
 } // namespace
 
-void parse_options(int argc, char **argv) {
+OptionRequest parse_options(int argc, char **argv) {
+    OptionRequest request = OPTIONS_PLAY;
     int c;
-    while ((c = getopt(argc, argv, OPTION_STRING)) != -1) {
+    while ((c = getopt_long(argc, argv, OPTION_STRING, LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {
+        case LONG_HELP:
+            request = OPTIONS_HELP;
+            break;
+        case LONG_VERSION:
+            if (request == OPTIONS_PLAY) request = OPTIONS_VERSION;
+            break;
         case 'L':
             set_level_option(optarg);
             break;
@@ -77,4 +116,9 @@ void parse_options(int argc, char **argv) {
             break;  // getopt has already reported it
         }
     }
+    return request;
 }
+
+void print_usage() { fputs(USAGE_TEXT, stdout); }
+
+void print_version() { printf("skarvelin %s\n", SKARVELIN_VERSION); }

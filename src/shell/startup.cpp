@@ -11,12 +11,14 @@
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "display/window_scale.h"
+#include "platform/data_folder.h"
 #include "platform/input.h"
 #include "platform/settings_file.h"
 #include "platform/ttf_font.h"
 #include "player/ship.h"
 #include "shell/game.h"
 #include "shell/options.h"
+#include "shell/paths.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
 #include "shell/timers.h"
@@ -73,16 +75,16 @@ void show_grid() {
 } // namespace
 
 FONT *load_game_font(int pixels) {
-    TtfFace *face = ttf_load_face(FONT_FILE, 0);
+    TtfFace *face = ttf_load_face(data_file(FONT_FILE), 0);
     if (!face) {
-        printf("Could not load %s\n", FONT_FILE);
+        printf("Could not load %s\n", data_file(FONT_FILE));
         exit(1);
     }
     TtfRenderer *renderer = ttf_create_renderer(face);
     if (renderer) ttf_set_size_pixels(renderer, pixels, pixels);
     FONT *f = renderer ? ttf_create_allegro_font(renderer) : nullptr;
     if (!f) {
-        printf("Could not load %s\n", FONT_FILE);
+        printf("Could not load %s\n", data_file(FONT_FILE));
         exit(1);
     }
     return f;
@@ -93,12 +95,21 @@ void startup(int argc, char **argv) {
     // diagnostics and their order with standard error (unbuffered).
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     page_mode = 2;
-    parse_options(argc, argv);
+    switch (parse_options(argc, argv)) {
+    case OPTIONS_HELP:
+        print_usage();
+        exit(0);
+    case OPTIONS_VERSION:
+        print_version();
+        exit(0);
+    case OPTIONS_PLAY:
+        break;
+    }
     load_playback_or_exit();  // a bad recording ends start-up before a window opens
     // Every text of the game is plain ASCII; the library's UTF-8 reader would
     // loop forever on some stray bytes in a hand-edited settings file.
     set_uformat(U_ASCII);
-    use_settings_file(SETTINGS_FILE);  // before the library starts, or nothing is read
+    find_game_files();  // names the settings file before the library starts, or nothing is read
     if (allegro_init() != 0) {
         // Without a display the library cannot start, and nothing after it can.
         // The library leaves its message empty when no system driver starts

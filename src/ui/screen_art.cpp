@@ -8,6 +8,7 @@
 #include <loadpng.h>
 
 #include "display/pages.h"
+#include "platform/data_folder.h"
 
 BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
 
@@ -27,9 +28,9 @@ static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == NUM_SCREEN_IMAGES)
 void load_screen_images() {
     for (int i = 0; i < NUM_SCREEN_IMAGES; i++) {
         if (screen_images[i]) continue;
-        screen_images[i] = load_png(IMAGE_FILES[i], nullptr);
+        screen_images[i] = load_png(data_file(IMAGE_FILES[i]), nullptr);
         if (!screen_images[i]) {
-            fprintf(stderr, "Error loading %s\n", IMAGE_FILES[i]);
+            fprintf(stderr, "Error loading %s\n", data_file(IMAGE_FILES[i]));
             exit(1);
         }
     }

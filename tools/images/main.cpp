@@ -1,6 +1,7 @@
 // gen_images: writes every image the game loads from data/ (sprite strips, HUD icons,
 // backgrounds and screens) as 24-bit PNGs with magenta as the transparent colour.
 // Usage: gen_images <outdir> [fontfile]
+//        gen_images --icons <icondir> <xpm-header>: the desktop icons instead
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -9,10 +10,15 @@
 #include <string>
 
 #include "generators.h"
+#include "icons.h"
 #include "png_writer.h"
 #include "text.h"
 
 namespace {
+
+// The icon theme's sizes (hicolor/<n>x<n>/apps), and the window icon's.
+constexpr int ICON_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int WINDOW_ICON_SIZE = 48;
 
 constexpr const char *DEFAULT_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
@@ -89,6 +95,28 @@ constexpr ImageSpec IMAGES[] = {
 };
 static_assert(std::size(IMAGES) == NUM_IMAGES, "one row per image");
 
+// --icons: writes skarvelin_<n>.png for every icon size and the window's XPM.
+int write_icons(const std::string &outdir, const std::string &xpm_path, Context &ctx) {
+    std::error_code ec;
+    std::filesystem::create_directories(outdir, ec);
+    for (int size : ICON_SIZES) {
+        const std::string path = outdir + "/skarvelin_" + std::to_string(size) + ".png";
+        if (const std::string err = write_png(path, make_icon(ctx, size), true); !err.empty()) {
+            std::fprintf(stderr, "gen_images: %s: %s\n", path.c_str(), err.c_str());
+            return 1;
+        }
+    }
+    const Canvas window_icon = make_icon(ctx, WINDOW_ICON_SIZE);
+    if (const std::string err = write_xpm_header(xpm_path, window_icon, "skarvelin_icon_xpm");
+        !err.empty()) {
+        std::fprintf(stderr, "gen_images: %s: %s\n", xpm_path.c_str(), err.c_str());
+        return 1;
+    }
+    std::printf("gen_images: wrote %d icons to %s\n", static_cast<int>(std::size(ICON_SIZES)),
+                outdir.c_str());
+    return 0;
+}
+
 } // namespace
 
 // Generates the terrain on first request; the title screen reuses it for its planet.
@@ -102,6 +130,15 @@ const Canvas &Context::terrain() {
 
 // Entry point: draws every image of the table and writes it to the output directory.
 int main(int argc, char **argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") {
+        Font font;
+        if (const std::string err = font.open(DEFAULT_FONT); !err.empty()) {
+            std::fprintf(stderr, "gen_images: %s\n", err.c_str());
+            return 1;
+        }
+        Context ctx(font);
+        return write_icons(argv[2], argv[3], ctx);
+    }
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s <outdir> [fontfile]\n", argv[0]);
         return 2;

@@ -24,7 +24,7 @@ void on_png_warning(png_structp, png_const_charp) {}
 } // namespace
 
 // Writes one image; called by main for every generated image.
-std::string write_png(const std::string &path, const Canvas &img) {
+std::string write_png(const std::string &path, const Canvas &img, bool key_transparent) {
     if (img.width() <= 0 || img.height() <= 0)
         return "empty image";
     std::FILE *f = std::fopen(path.c_str(), "wb");
@@ -41,7 +41,8 @@ std::string write_png(const std::string &path, const Canvas &img) {
         return "out of memory";
     }
 
-    std::vector<png_byte> row(static_cast<std::size_t>(img.width()) * 3);
+    const std::size_t channels = key_transparent ? 4 : 3;
+    std::vector<png_byte> row(static_cast<std::size_t>(img.width()) * channels);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
@@ -49,7 +50,7 @@ std::string write_png(const std::string &path, const Canvas &img) {
     }
     png_init_io(png, f);
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width()),
-                 static_cast<png_uint_32>(img.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(img.height()), 8, key_transparent ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Rows are stored unfiltered and compressed hard: the game decodes the
     // 1600 x 1200 backgrounds at every start, where undoing the row filters
@@ -60,9 +61,12 @@ std::string write_png(const std::string &path, const Canvas &img) {
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             const Rgb &p = img.at(x, y);
-            row[static_cast<std::size_t>(x) * 3 + 0] = p.r;
-            row[static_cast<std::size_t>(x) * 3 + 1] = p.g;
-            row[static_cast<std::size_t>(x) * 3 + 2] = p.b;
+            png_byte *out = &row[static_cast<std::size_t>(x) * channels];
+            const bool clear = key_transparent && p == KEY;
+            out[0] = clear ? 0 : p.r;
+            out[1] = clear ? 0 : p.g;
+            out[2] = clear ? 0 : p.b;
+            if (key_transparent) out[3] = clear ? 0 : 255;
         }
         png_write_row(png, row.data());
     }

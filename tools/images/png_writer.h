@@ -6,4 +6,6 @@
 #include "canvas.h"
 
 // Returns an empty string on success, otherwise a description of what failed.
-std::string write_png(const std::string &path, const Canvas &img);
+// With key_transparent the PNG gets an alpha channel and KEY pixels are clear
+// (the desktop icons); the game's own images stay plain RGB.
+std::string write_png(const std::string &path, const Canvas &img, bool key_transparent = false);

@@ -1,0 +1,125 @@
+// Where the game finds its data and keeps its settings file.
+#include "shell/paths.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/data_folder.h"
+#include "platform/settings_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr const char *DATA_MARKER = "skarvelin.mod";  // the one file only our data has
+constexpr const char *SHARE_FROM_BIN = "share/skarvelin";  // beside bin/ in an install
+constexpr const char *CONFIG_SUBFOLDER = "skarvelin";  // ours inside the config folder
+// A path nobody can make, root included: with no config folder every save
+// fails and says so instead of writing into the working directory.
+constexpr const char *NOWHERE = "/dev/null/skarvelin.ini";
+
+// Whether text is an absolute path (the only kind the XDG variables may hold).
+bool is_absolute(const char *text) { return text && text[0] == '/'; }
+
+// Writes "<a>/<b>" into out (PATH_CHARS); false when it does not fit.
+bool join(char *out, const char *a, const char *b) {
+    return snprintf(out, PATH_CHARS, "%s/%s", a, b) < PATH_CHARS;
+}
+
+// The user's settings file under XDG_CONFIG_HOME or HOME/.config; false when
+// neither names an absolute folder. Used by choose_game_paths for an install.
+bool config_settings_file(const char *xdg_config_home, const char *home, char *out) {
+    char folder[PATH_CHARS];
+    if (is_absolute(xdg_config_home)) {
+        if (!join(folder, xdg_config_home, CONFIG_SUBFOLDER)) return false;
+    } else if (is_absolute(home)) {
+        if (snprintf(folder, sizeof folder, "%s/.config/%s", home, CONFIG_SUBFOLDER) >=
+            static_cast<int>(sizeof folder))
+            return false;
+    } else {
+        return false;
+    }
+    return join(out, folder, SETTINGS_FILE);
+}
+
+// The folder of the running binary (through /proc/self/exe, so a moved
+// install still finds itself); false when the system will not say.
+bool running_binary_folder(char *out) {
+    const ssize_t n = readlink("/proc/self/exe", out, PATH_CHARS - 1);
+    if (n <= 0) return false;
+    out[n] = '\0';
+    char *last = strrchr(out, '/');
+    if (!last) return false;
+    *last = '\0';
+    if (out[0] == '\0') snprintf(out, PATH_CHARS, "/");  // a binary in the root folder
+    return true;
+}
+
+// The prefix of an install whose bin/ is exe_dir: exe_dir without its last part.
+void prefix_of(const char *exe_dir, char *out) {
+    snprintf(out, PATH_CHARS, "%s", exe_dir);
+    char *last = strrchr(out, '/');
+    if (last && last != out) *last = '\0';
+    else snprintf(out, PATH_CHARS, "/");
+}
+
+} // namespace
+
+bool holds_game_data(const char *folder) {
+    char marker[PATH_CHARS];
+    struct stat st;
+    return join(marker, folder, DATA_MARKER) && stat(marker, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void choose_game_paths(const char *exe_dir, const char *xdg_config_home, const char *home,
+                       GamePaths &out) {
+    memset(&out, 0, sizeof out);
+    out.settings_saved = true;
+    snprintf(out.looked_in[0], PATH_CHARS, "data (in the working directory)");
+    if (holds_game_data("data")) {
+        out.data_found = true;
+        snprintf(out.data_folder, PATH_CHARS, "data");
+        snprintf(out.settings_file, PATH_CHARS, "%s", SETTINGS_FILE);
+        return;
+    }
+    if (!exe_dir || exe_dir[0] == '\0') return;
+    if (join(out.looked_in[1], exe_dir, "data") && holds_game_data(out.looked_in[1])) {
+        out.data_found = true;
+        snprintf(out.data_folder, PATH_CHARS, "%s", out.looked_in[1]);
+        join(out.settings_file, exe_dir, SETTINGS_FILE);
+        return;
+    }
+    char prefix[PATH_CHARS];
+    prefix_of(exe_dir, prefix);
+    if (!join(out.looked_in[2], strcmp(prefix, "/") == 0 ? "" : prefix, SHARE_FROM_BIN) ||
+        !holds_game_data(out.looked_in[2]))
+        return;
+    out.data_found = true;
+    snprintf(out.data_folder, PATH_CHARS, "%s", out.looked_in[2]);
+    if (!config_settings_file(xdg_config_home, home, out.settings_file)) {
+        out.settings_saved = false;
+        snprintf(out.settings_file, PATH_CHARS, "%s", NOWHERE);
+    }
+}
+
+void find_game_files() {
+    char exe_dir[PATH_CHARS];
+    const bool known = running_binary_folder(exe_dir);
+    GamePaths paths;
+    choose_game_paths(known ? exe_dir : nullptr, getenv("XDG_CONFIG_HOME"), getenv("HOME"), paths);
+    if (!paths.data_found) {
+        fprintf(stderr, "Cannot find the game's data (%s) in any of:\n", DATA_MARKER);
+        for (const char *folder : paths.looked_in)
+            if (folder[0]) fprintf(stderr, "  %s\n", folder);
+        fprintf(stderr,
+                "Start the game from its build folder (cd build && ./skarvelin),\n"
+                "or install it (cmake --install build) and run the installed skarvelin.\n");
+        exit(1);
+    }
+    if (!paths.settings_saved)
+        fprintf(stderr, "Neither XDG_CONFIG_HOME nor HOME names a folder: settings will not be saved\n");
+    use_data_folder(paths.data_folder);
+    use_settings_file(paths.settings_file);
+}
