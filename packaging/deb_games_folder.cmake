@@ -1,0 +1,17 @@
+# Run by CPack on its staging folder before it builds the .deb: Debian keeps
+# games in /usr/games, so the program moves from usr/bin there.
+file(GLOB_RECURSE staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/usr/bin/skarvelin")
+if(NOT staged_programs)
+  file(GLOB_RECURSE staged_programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/usr/bin/skarvelin")
+endif()
+foreach(program ${staged_programs})
+  get_filename_component(bin_dir "${program}" DIRECTORY)
+  get_filename_component(usr_dir "${bin_dir}" DIRECTORY)
+  file(MAKE_DIRECTORY "${usr_dir}/games")
+  file(RENAME "${program}" "${usr_dir}/games/skarvelin")
+  file(REMOVE_RECURSE "${bin_dir}")
+  message(STATUS "moved the program to ${usr_dir}/games")
+endforeach()
+if(NOT staged_programs)
+  message(FATAL_ERROR "no usr/bin/skarvelin under ${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+endif()
