@@ -12,6 +12,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j2
 (cd build && ctest --output-on-failure)
 
+# The Debian package: built from this build, validated (desktop-file-validate,
+# appstreamcli, lintian), installed with apt-get, played to its title under
+# Xvfb, then removed and purged. It installs system-wide, as CI's machine allows.
+bash tests/package/test_package.sh build
+
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
 cmake --build build-sanitize -j2 --target unit_tests soak
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
