@@ -12,7 +12,7 @@ PACKAGES=(
   xmp
   clang libclang-rt-14-dev
   valgrind
-  desktop-file-utils lintian dpkg-dev file
+  desktop-file-utils appstream lintian dpkg-dev file
 )
 
 SUDO=""
