@@ -120,7 +120,14 @@ TEST(HeadlessFrames, LevelAfterASurvivalWaveCanBeCompleted) {
     testing::internal::CaptureStdout();
     headless_start_game(4);
     ASSERT_EQ(survival_wave, 1);
-    for (int i = 0; i < 50; i++) headless_frame(0);  // the wave starts waves of its own
+    // The wave starts waves of its own for as long as it lasts: it must run
+    // past the next level's count, or a count carried over could not show.
+    const int next_waves = level_table[5].extra_waves;
+    for (int i = 0; i < 20000 && waves_done <= next_waves; i++) {
+        ship.state = SHIP_FLYING;  // the wave outlasts any number of hits
+        headless_frame(0);
+    }
+    ASSERT_GT(waves_done, next_waves) << "the survival wave never went past the next level's waves";
     ship.state = SHIP_DESTROYED;
     ASSERT_EQ(headless_end_level(FRAME_SHIP_DESTROYED), NEXT_LEVEL_START);
     start_level();
