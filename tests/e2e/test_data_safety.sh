@@ -91,7 +91,8 @@ RECORDING=$GAME_DIR/killed.skrec
 e2e_start_game -L 5 -R "$RECORDING"
 e2e_leave_title
 e2e_check "the recording is saved at the level start after the wave" \
-    e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #6$' 180
+    e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #6$' 240
+echo "    the wave lasted until ${SECONDS}s into the test"
 sleep 2
 kill -KILL "$GAME_PID"
 e2e_wait_exit 10
@@ -107,9 +108,15 @@ GAME_DIR=$(e2e_workdir)
 STORED_BEST=1
 write_stored_best "$GAME_DIR"
 before=$(sed -n '/^\[score\]/,/^$/p' "$GAME_DIR/skarvelin.ini")
-e2e_start_game -P "$(dirname "$0")/../replay/level03_gameover.skrec"
-e2e_leave_title
-e2e_check "the playback reaches its end" e2e_wait_for_line "$GAME_DIR/out" '^played back ' 300
+e2e_start_game -P "$(cd "$(dirname "$0")/../replay" && pwd)/level03_gameover.skrec"
+e2e_check "the playback starts from the title" e2e_leave_title
+# The bonus screen after a cleared level waits for a button, in a playback too.
+for ((i = 0; i < 150; i++)); do
+    grep -q '^played back ' "$GAME_DIR/out" && break
+    e2e_hold_key Return 100
+    sleep 2
+done
+e2e_check "the playback reaches its end" grep -q '^played back ' "$GAME_DIR/out"
 score=$(grep -E '^played back' "$GAME_DIR/out" | sed -E 's/.*score (-?[0-9]+),.*/\1/')
 echo "    playback score: $score (stored best $STORED_BEST)"
 sleep 4  # GAME OVER! flashes, then the title

@@ -84,19 +84,31 @@ TEST(GameOver, WritesOnlyImprovedRecords) {
 
     score = 4000;  // worse on both counts: nothing changes
     current_level = 2;
+    game_in_play = 1;
     game_over();
     EXPECT_EQ(read_checked_value("score", "high"), 5000);
     EXPECT_EQ(read_checked_value("score", "level"), 6);
 
     score = 7000;  // better score, same level
+    game_in_play = 1;
     game_over();
+    EXPECT_EQ(game_in_play, 0) << "a game keeps its results once";
     EXPECT_EQ(read_checked_value("score", "high"), 7000);
     EXPECT_EQ(read_checked_value("score", "level"), 6);
 
     current_level = 9;
+    game_in_play = 1;
     game_over();
     EXPECT_EQ(read_checked_value("score", "level"), 9);
     EXPECT_EQ(best_level, 9);
+
+    score = 90000;  // a playback's game over is not the player's: nothing kept
+    current_level = 15;
+    game_in_play = 0;
+    game_over();
+    EXPECT_EQ(read_checked_value("score", "high"), 7000);
+    EXPECT_EQ(read_checked_value("score", "level"), 9);
+    EXPECT_EQ(best_score, 7000);
 
     write_checked_value("score", "high", 0);
     write_checked_value("score", "level", 0);
