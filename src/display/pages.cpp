@@ -9,6 +9,7 @@
 #include "display/assets.h"
 #include "display/window_scale.h"
 #include "platform/pacing.h"
+#include "platform/quit_signals.h"
 
 int page_mode = 2;
 BITMAP *pages[MAX_PAGES] = {nullptr, nullptr, nullptr};
@@ -196,7 +197,7 @@ void wait_for_retrace() {
 void set_close_handler(void (*handler)()) { close_handler = handler; }
 
 void check_close_request() {
-    if (close_requested && close_handler) close_handler();
+    if ((close_requested || pending_quit_signal() != 0) && close_handler) close_handler();
 }
 
 void set_close_requested(bool requested) { close_requested = requested; }

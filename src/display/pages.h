@@ -44,11 +44,12 @@ BITMAP *shown_page();
 // frames (a window), so the two waits never stack. Called by the title loop.
 void wait_for_retrace();
 
-// Installs what a press of the window's close button does; it runs on the
-// game thread at the next flip or check. Called by startup (the shell's quit).
+// Installs what a press of the window's close button (or a quit signal) does;
+// it runs on the game thread at the next flip or check. Called by startup (the shell's quit).
 void set_close_handler(void (*handler)());
 
-// Runs the close handler if the close button was pressed. Called by flip_page
+// Runs the close handler if the close button was pressed or a quit signal
+// came (the handler tells them apart by pending_quit_signal). Called by flip_page
 // and by loops that wait for input without flipping.
 void check_close_request();
 

@@ -1,17 +1,42 @@
 // The settings file on disk: which file it is, and the one way the game
 // writes the configuration the library holds in memory back to it.
+//
+// The library would write its configuration back on its own, in place (it
+// truncates the file, then writes, ignoring errors), at shutdown and on
+// flush_config_file. So once it is up, the configuration is handed to it as
+// data with no file name: the library then never writes, and save_settings,
+// which writes the same text atomically, is the only writer.
 #pragma once
+
+#include <string>
 
 // Names the settings file and hands it to the library's configuration layer.
 // Must run before allegro_init (after it, the library reads nothing).
 // Called once by startup; tests call it to point at a file of their own.
 void use_settings_file(const char *path);
 
-// The settings file's path as named by use_settings_file.
+// Reads the named settings file again and gives the library its text as data,
+// so that the library no longer knows any file to write back to. Called by
+// startup right after allegro_init, and by tests after use_settings_file.
+void hold_settings_in_memory();
+
+// Settings in memory only, no file: save_settings writes nothing and succeeds.
+// Called by the headless runner and by tests.
+void use_settings_in_memory();
+
+// The settings file's path as named by use_settings_file ("" = none).
 const char *settings_file_path();
+
+// The text of the configuration in memory, laid out as the library writes a
+// configuration file: keys outside any section first, then each section
+// ("[name]", a blank line before every section but a first line) with its
+// "key = value" lines. Sections and keys whose names start with '#' stay in
+// memory, as the library keeps them. Called by save_settings and tests.
+std::string settings_text();
 
 // Writes the whole configuration held in memory to the settings file.
 // Returns true when the file on disk now holds it; otherwise says why once on
-// stderr ("Cannot save settings to <path>: <reason>") and returns false.
+// stderr ("Cannot save settings to <path>: <reason>"), leaves the old file as
+// it was and returns false.
 // Called by the pause menu's "Save Settings", game over and every exit path.
 bool save_settings();

@@ -12,6 +12,7 @@
 extern unsigned last_actions;  // ActionBits of the last frame of play
 extern int boss_created;       // the boss of this level (re)start has been made
 extern int survival_start_score;  // score when the survival wave in play began
+extern int game_in_play;  // a player's game runs (START to game over): quitting keeps its best
 
 // What one pass of the frame loop ended with.
 enum FrameResult { FRAME_CONTINUE, FRAME_LEVEL_COMPLETE, FRAME_SHIP_DESTROYED };
@@ -67,14 +68,21 @@ LevelOutcome end_level(FrameResult result);
 // cleared-boss-level path or a plain lost life. Called by the level loop.
 LevelOutcome end_of_life();
 
-// The game-over message, then the best score and level saved and flushed to
-// disk. Called by the game loop.
+// The game-over rule: a score or level above the best becomes the best, in
+// memory and in the configuration; true when one did. Called by game_over and
+// quit_game.
+bool keep_best_results();
+
+// The game-over message, then (for a player's game, not a playback) the best
+// score and level kept and saved. Called by the game loop.
 void game_over();
 
 // Flashes a message in the two colour pairs (clear, frame, centred text, flip,
 // sleep). Called for the level banner, survival points and game over.
 void flash_message(const char *text, int flashes, int rect1, int text1, int rect2, int text2);
 
-// Ends the program cleanly from any loop (window closed): settings are
-// written, and so is a recording of the game in play.
+// Ends the program cleanly from any loop (window closed, quit signal, quit on
+// the title): a player's game in play has the game-over rule applied to its
+// best score and level, the settings are saved, and so is a recording of the
+// game in play.
 [[noreturn]] void quit_game(int status);

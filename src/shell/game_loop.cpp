@@ -13,6 +13,8 @@
 #include "ui/level_complete.h"
 #include "ui/title.h"
 
+int game_in_play = 0;
+
 namespace {
 
 // Runs frames until the level is complete or the ship is destroyed; a
@@ -48,6 +50,7 @@ LevelOutcome lose_life() {
 
 bool play_levels() {
     for (;;) {
+        save_recording_so_far();  // a crash loses at most the level in play
         start_level();
         const FrameResult r = run_frames();
         if (r == FRAME_CONTINUE) return false;  // the playback ran out
@@ -90,44 +93,57 @@ LevelOutcome end_of_life() {
     return lose_life();
 }
 
-// The best score and level are flushed at once, so a closed window or a
-// killed process cannot lose them.
-void game_over() {
-    flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
-                  makecol(255, 128, 128), makecol(128, 255, 128));
-    fade_out(draw_page(), 8);
-    bool wrote = false;
+bool keep_best_results() {
+    bool changed = false;
     if (score > best_score) {
         best_score = score;
         write_checked_value("score", "high", score);
-        wrote = true;
+        changed = true;
     }
     if (current_level > best_level) {
         best_level = current_level;
         write_checked_value("score", "level", current_level);
-        wrote = true;
+        changed = true;
     }
-    if (wrote) save_settings();
+    return changed;
 }
 
+// The best score and level are saved at once, so a closed window or a
+// killed process cannot lose them. A playback's game is not the player's:
+// it keeps nothing.
+void game_over() {
+    flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
+                  makecol(255, 128, 128), makecol(128, 255, 128));
+    fade_out(draw_page(), 8);
+    if (!game_in_play) return;
+    game_in_play = 0;
+    if (keep_best_results()) save_settings();
+}
 
 void run_game_loop() {
     for (;;) {
         start_game();
         if (title_screen() == TITLE_QUIT) quit_game(0);
         begin_recorded_game();
+        const bool playback = playing_back();
+        game_in_play = playback ? 0 : 1;
         const bool over = play_levels();
         end_recorded_game();
-        if (over) {
-            game_over();
-        } else {
-            lives = 0;  // a playback that ran out leaves no ships to the next game
-        }
+        if (over) game_over();
+        game_in_play = 0;
+        // The next game starts as the first game of a run would, whatever
+        // the playback left behind (its score, lives, level, thresholds).
+        if (playback) reset_game_counters();
     }
 }
 
 void quit_game(int status) {
+    if (game_in_play) {
+        game_in_play = 0;
+        keep_best_results();
+    }
     save_recording_on_quit();
-    allegro_exit();  // writes the settings back
+    save_settings();
+    allegro_exit();  // holds the settings as data only: it writes nothing
     exit(status);
 }

@@ -12,6 +12,7 @@
 #include "platform/buttons.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/settings_file.h"
 #include "shell/recording.h"
 #include "ui/hud.h"
 
@@ -45,7 +46,7 @@ bool headless_init(bool load_assets) {
         _rgb_g_shift_16 = 5;
         _rgb_b_shift_16 = 0;
         install_sound(DIGI_NONE, MIDI_NONE, nullptr);
-        set_config_data("", 0);  // settings live in memory only: nothing is written
+        use_settings_in_memory();  // nothing is written
         set_screen_sleeps(false);
         set_trans_blender(0, 0, 0, 128);  // as a level start leaves it
         setup_headless_page();

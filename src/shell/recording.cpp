@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "alien/level_table.h"
+#include "platform/safe_write.h"
 #include "player/ship.h"
 #include "shell/game.h"
 
@@ -117,14 +118,20 @@ void pause_during_playback() {
     if (game_pause_menu) game_pause_menu();
 }
 
-// Writes the recording and prints its closing line; a file that cannot be
-// written is reported and the game goes on.
+// Saves the recording as it stands; a file that cannot be written is
+// reported and the game goes on (the previous save stays on disk). Called at
+// every level start and by write_recorded_game.
+bool save_recorded_so_far() {
+    if (write_recording_file(recording_path, recorded)) return true;
+    fprintf(stderr, "Cannot save the recording to %s: %s\n", recording_path, strerror(errno));
+    return false;
+}
+
+// Saves the recording and prints its closing line. Called when the game ends.
 void write_recorded_game() {
-    if (write_recording_file(recording_path, recorded)) {
+    if (save_recorded_so_far()) {
         printf("recorded %d frames, score %d, digest %08x\n", recorded.frames,
                recorded.final_score, static_cast<unsigned>(recorded.final_digest));
-    } else {
-        fprintf(stderr, "Could not write the recording %s: %s\n", recording_path, strerror(errno));
     }
 }
 
@@ -242,12 +249,9 @@ bool write_recording_file(const char *path, const Recording &rec) {
         errno = EINVAL;
         return false;
     }
-    FILE *f = fopen(path, "wb");
-    if (!f) return false;
-    const bool wrote = fwrite(file_bytes, 1, size, f) == size;
-    const int write_errno = errno;
-    if (fclose(f) != 0 || !wrote) {
-        if (!wrote) errno = write_errno;
+    const int err = write_file_atomically(path, file_bytes, size);
+    if (err != 0) {
+        errno = err;
         return false;
     }
     return true;
@@ -312,6 +316,18 @@ void load_playback_or_exit() {
 }
 
 const Recording &playback_recording() { return played; }
+
+void check_recording_path_or_exit() {
+    if (recording_path[0] == '\0') return;
+    const int err = check_file_writable(recording_path);
+    if (err == 0) return;
+    fprintf(stderr, "Cannot record to %s: %s\n", recording_path, strerror(err));
+    exit(1);
+}
+
+void save_recording_so_far() {
+    if (recording_on) save_recorded_so_far();
+}
 
 void begin_recorded_game() {
     if (playback_loaded) {

@@ -9,8 +9,11 @@
 // is the level, whether aliens are on and the lives (1005 after -U); the
 // score, its thresholds and the three smart bombs are the first game's own.
 //
-// A recording is written when its game ends: at game over, or when the
-// window is closed mid-game (what was played so far). A playback starts at
+// A recording is saved at every level start (what was played so far, so a
+// crash loses at most the level in play) and when its game ends: at game
+// over, or when the window is closed or a quit signal comes mid-game. Every
+// save is atomic (a temporary file beside it, then a rename), and -R's path is
+// tried at start-up, so an unwritable one ends the program before play. A playback starts at
 // the title's START, whatever level the title offered; the keyboard can
 // still pause it (and the bonus screen between levels waits for a button as
 // in play). It ends where the recording ends: a game recorded to its game
@@ -110,7 +113,8 @@ size_t encode_recording(const Recording &rec, uint8_t *out, size_t capacity);
 // playback set-up and the headless replay tool.
 RecordingStatus read_recording_file(const char *path, Recording &out);
 
-// Writes a recording to a file; false (errno set) when it cannot.
+// Writes a recording to a file atomically; false (errno set, the old file
+// untouched) when it cannot.
 bool write_recording_file(const char *path, const Recording &rec);
 
 // Empties a recording and gives it its start. Called when a recording begins.
@@ -138,6 +142,16 @@ bool set_playback_path(const char *path);
 // version or damaged ends the program with a message and status 1. Called by
 // start-up right after the options. Headless callers use load_playback.
 void load_playback_or_exit();
+
+// Tries -R's path by creating the temporary file beside it; one that cannot
+// be made ends the program with "Cannot record to <path>: <reason>" and
+// status 1. Called by start-up right after the options.
+void check_recording_path_or_exit();
+
+// Saves what the recording holds so far (nothing when not recording); a
+// failure is said on standard error and the game goes on. Called by the level
+// loop before every level start.
+void save_recording_so_far();
 
 // Reads a file to play back; the status says whether it can be. Called by
 // load_playback_or_exit and the headless replay tool.
@@ -169,8 +183,9 @@ void after_recorded_frame();
 // neither recorded nor played back. Called by the game loop and the replay.
 void end_recorded_game();
 
-// The window was closed mid-game: what was recorded so far is written, so
-// the unfinished game still plays back. Called by quit_game.
+// The program is ending mid-game (window closed, quit signal): what was
+// recorded so far is written, so the unfinished game still plays back.
+// Called by quit_game.
 void save_recording_on_quit();
 
 // How the last playback went. Filled by end_recorded_game.

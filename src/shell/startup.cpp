@@ -13,6 +13,7 @@
 #include "display/window_scale.h"
 #include "platform/data_folder.h"
 #include "platform/input.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_file.h"
 #include "platform/ttf_font.h"
 #include "player/ship.h"
@@ -63,8 +64,12 @@ void open_screen() {
     }
 }
 
-// The window's close button: the program ends as quitting from the title does.
-void quit_on_close() { quit_game(0); }
+// The window's close button: the program ends as quitting from the title
+// does, with status 0; a quit signal ends it the same way with 128 + its number.
+void quit_on_close() {
+    const int signal_number = pending_quit_signal();
+    quit_game(signal_number != 0 ? 128 + signal_number : 0);
+}
 
 // Draws the start-up grid on a page and shows it.
 void show_grid() {
@@ -106,6 +111,7 @@ void startup(int argc, char **argv) {
         break;
     }
     load_playback_or_exit();  // a bad recording ends start-up before a window opens
+    check_recording_path_or_exit();  // so does a recording that could not be saved
     // Every text of the game is plain ASCII; the library's UTF-8 reader would
     // loop forever on some stray bytes in a hand-edited settings file.
     set_uformat(U_ASCII);
@@ -118,6 +124,7 @@ void startup(int argc, char **argv) {
                 allegro_error[0] ? allegro_error : "no system driver (no display?)");
         exit(1);
     }
+    hold_settings_in_memory();  // from here on only save_settings writes the file
     install_keyboard();
     register_png_file_type();
     jpgalleg_init();
@@ -133,6 +140,7 @@ void startup(int argc, char **argv) {
         exit(1);
     }
     set_close_handler(quit_on_close);
+    install_quit_signals();
     pause_menu_hook = pause_menu;
     start_frame_pacing();
     show_grid();

@@ -122,7 +122,9 @@ void music_row(MenuVisit &visit, ActionBits flags) {
 }
 
 // Writes only the user keys that differ from what is stored or from the
-// visit's start, and flushes the file at once so a closed window keeps them.
+// visit's start, and saves the file at once so a closed window keeps them. A
+// save that failed (said on standard error) leaves the row at "Save
+// Settings", so the player can try again.
 void save_changed_settings(MenuVisit &visit) {
     flip_page();  // the red highlight is seen while saving
     const char *stored = get_config_string("user", "control", DEFAULT_CONTROL);
@@ -133,10 +135,10 @@ void save_changed_settings(MenuVisit &visit) {
     yield_processor();
     if (music_volume != visit.entry_music) set_config_int("user", "mus", music_volume);
     yield_processor();
-    ::save_settings();
+    visit.active = 0;
+    if (!::save_settings()) return;
     settings_dirty = 0;
     menu_row = ROW_EFFECTS;
-    visit.active = 0;
 }
 
 } // namespace

@@ -84,19 +84,31 @@ TEST(GameOver, WritesOnlyImprovedRecords) {
 
     score = 4000;  // worse on both counts: nothing changes
     current_level = 2;
+    game_in_play = 1;
     game_over();
     EXPECT_EQ(read_checked_value("score", "high"), 5000);
     EXPECT_EQ(read_checked_value("score", "level"), 6);
 
     score = 7000;  // better score, same level
+    game_in_play = 1;
     game_over();
+    EXPECT_EQ(game_in_play, 0) << "a game keeps its results once";
     EXPECT_EQ(read_checked_value("score", "high"), 7000);
     EXPECT_EQ(read_checked_value("score", "level"), 6);
 
     current_level = 9;
+    game_in_play = 1;
     game_over();
     EXPECT_EQ(read_checked_value("score", "level"), 9);
     EXPECT_EQ(best_level, 9);
+
+    score = 90000;  // a playback's game over is not the player's: nothing kept
+    current_level = 15;
+    game_in_play = 0;
+    game_over();
+    EXPECT_EQ(read_checked_value("score", "high"), 7000);
+    EXPECT_EQ(read_checked_value("score", "level"), 9);
+    EXPECT_EQ(best_score, 7000);
 
     write_checked_value("score", "high", 0);
     write_checked_value("score", "level", 0);
@@ -120,7 +132,14 @@ TEST(HeadlessFrames, LevelAfterASurvivalWaveCanBeCompleted) {
     testing::internal::CaptureStdout();
     headless_start_game(4);
     ASSERT_EQ(survival_wave, 1);
-    for (int i = 0; i < 50; i++) headless_frame(0);  // the wave starts waves of its own
+    // The wave starts waves of its own for as long as it lasts: it must run
+    // past the next level's count, or a count carried over could not show.
+    const int next_waves = level_table[5].extra_waves;
+    for (int i = 0; i < 20000 && waves_done <= next_waves; i++) {
+        ship.state = SHIP_FLYING;  // the wave outlasts any number of hits
+        headless_frame(0);
+    }
+    ASSERT_GT(waves_done, next_waves) << "the survival wave never went past the next level's waves";
     ship.state = SHIP_DESTROYED;
     ASSERT_EQ(headless_end_level(FRAME_SHIP_DESTROYED), NEXT_LEVEL_START);
     start_level();

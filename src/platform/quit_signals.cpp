@@ -1,0 +1,28 @@
+// Quit signals noted for the game loop.
+#include "platform/quit_signals.h"
+
+#include <csignal>
+
+namespace {
+
+volatile sig_atomic_t quit_signal = 0;  // the last quit signal received, 0 = none
+
+// The handler: notes the signal, nothing else (only this is safe in a handler).
+void note_quit_signal(int signal_number) { quit_signal = signal_number; }
+
+} // namespace
+
+void install_quit_signals() {
+    struct sigaction action = {};
+    action.sa_handler = note_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+int pending_quit_signal() { return quit_signal; }
+
+void set_pending_quit_signal(int signal_number) { quit_signal = signal_number; }

@@ -1,0 +1,16 @@
+// Signals that end the program (SIGINT, SIGTERM, SIGHUP): the handler only
+// notes which one came; the loop that is running acts on it at its next pass,
+// as it does on the window's close button, so the game in play is ended
+// cleanly (best score kept, settings and recording written).
+#pragma once
+
+// Installs the handlers, and ignores SIGXFSZ so a write beyond the file-size
+// limit fails with an error instead of killing the game. Called by startup
+// once the close handler is in place.
+void install_quit_signals();
+
+// The quit signal that came, or 0. Read by the display's close check.
+int pending_quit_signal();
+
+// Notes a quit signal as the handler does (0 takes it back). Used by tests.
+void set_pending_quit_signal(int signal_number);
