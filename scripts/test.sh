@@ -16,7 +16,9 @@ cmake --build build -j2
 # The handheld builds: the game, the unit tests and the replay tool cross-built
 # for arm64 and armhf and run under qemu-user; every kept recording must play
 # with the same digests as above, and a recording made on each ARM
-# architecture must play the same on the others (about ten minutes).
+# architecture must play the same on the others (about 8 minutes of processor
+# time, nearly all of it the two builds; the first run also installs the cross
+# packages).
 bash scripts/cross.sh build arm64 armhf
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
