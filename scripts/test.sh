@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data, and runs every test:
-# unit and end-to-end tests on the normal build, then the unit tests again
+# unit and end-to-end tests on the normal build, the same tests and recordings
+# on ARM builds under qemu-user, then the unit tests again
 # under AddressSanitizer and UndefinedBehaviorSanitizer with a long soak, then
 # the music lock under ThreadSanitizer, then the fuzz targets.
 set -euo pipefail
@@ -16,6 +17,14 @@ cmake --build build -j2
 # appstreamcli, lintian), installed with apt-get, played to its title under
 # Xvfb, then removed and purged. It installs system-wide, as CI's machine allows.
 bash tests/package/test_package.sh build
+
+# The handheld builds: the game, the unit tests and the replay tool cross-built
+# for arm64 and armhf and run under qemu-user; every kept recording must play
+# with the same digests as above, and a recording made on each ARM
+# architecture must play the same on the others (about 8 minutes of processor
+# time, nearly all of it the two builds; the first run also installs the cross
+# packages).
+bash scripts/cross.sh build arm64 armhf
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
 cmake --build build-sanitize -j2 --target unit_tests soak

@@ -2,9 +2,10 @@
 # A replay that goes another way says so and names where: a damaged
 # checkpoint, a changed action and a damaged end are each reported with the
 # frame of the first digest that differs, and the replay fails.
-# Usage: diverged.sh /path/to/replay (run from the build folder, for data/).
+# Usage: diverged.sh [EMULATOR] /path/to/replay (run from the build folder,
+# for data/); a cross build names qemu-user as the emulator.
 set -u
-replay=$1
+replay=("$@")
 source_file=$(dirname "$0")/level01.skrec
 work=$(mktemp -d /tmp/skarvelin-diverged.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -23,7 +24,7 @@ poke() {
 # check NAME FILE PATTERN: the replay of FILE fails and its messages match PATTERN.
 check() {
     local name=$1 file=$2 pattern=$3 status
-    "$replay" "$file" >"$work/out" 2>"$work/err"
+    "${replay[@]}" "$file" >"$work/out" 2>"$work/err"
     status=$?
     if [ "$status" -eq 1 ] && grep -q -E -- "$pattern" "$work/out" "$work/err"; then
         echo "ok    $name"

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "shell/headless.h"
@@ -33,7 +34,10 @@ const StallCase STALL_CASES[] = {
 TEST(OutsideBytes, SettingsReaderReturnsOnEveryByteSequence) {
     ASSERT_TRUE(headless_init(false));  // reads settings as the game does
     ASSERT_EQ(get_uformat(), U_ASCII) << "read as UTF-8, these bytes stall the reader";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The library's threads make a re-executed child the safe kind; qemu-user
+    // without binfmt_misc cannot re-execute an ARM binary, so the cross runs
+    // (scripts/cross.sh) ask for forked children instead.
+    if (!getenv("SKARVELIN_FORKED_DEATH_TESTS")) GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const StallCase &c : STALL_CASES) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(
