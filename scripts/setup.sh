@@ -12,6 +12,7 @@ PACKAGES=(
   xmp
   clang libclang-rt-14-dev
   valgrind
+  openbox
 )
 
 SUDO=""
