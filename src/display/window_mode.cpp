@@ -43,13 +43,32 @@ int set_window_size(int w, int h, int depth) {
     return err;
 }
 
+// The window the window manager handles: the library draws in a window of
+// its own inside it.
+Window managed_window() { return _xwin.wm_window != None ? _xwin.wm_window : _xwin.window; }
+
+// Waits (up to two seconds) until the window is on the desktop: the library
+// maps it anew when it opens a mode, and a window manager ignores requests
+// about a window it has not taken on yet.
+void wait_until_viewable() {
+    for (int i = 0; i < 200; i++) {
+        XWindowAttributes a;
+        XLOCK();
+        const Status ok = XGetWindowAttributes(_xwin.display, managed_window(), &a);
+        XUNLOCK();
+        if (!ok || a.map_state == IsViewable) return;
+        rest(10);
+    }
+}
+
 // Asks the window manager to show the window full screen, or not, as the
 // desktop conventions say: the state property for a window it has yet to
 // manage, and a message to the root window for one it already manages.
 void ask_window_manager(bool full_screen) {
+    if (full_screen) wait_until_viewable();
     XLOCK();
     Display *d = _xwin.display;
-    const Window w = _xwin.window;
+    const Window w = managed_window();
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
     Atom full = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
     if (full_screen) {
