@@ -28,7 +28,6 @@ std::atomic<bool> close_requested{false};  // the window's close button was pres
 void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
 constexpr unsigned long FOCUS_SETTLE_FLIPS = 30;  // half a second for a new mode's focus to settle
 bool windowed = false;                     // the pages are shown in a desktop window
-BITMAP *window_page = nullptr;             // the page blown up and converted for the window
 unsigned long focus_settles_at = 0;        // flips_done when a switch of mode has settled
 std::atomic<unsigned> focus_losses{0};     // times the window has lost the keyboard
 std::atomic<bool> focus_away{false};       // the window is without the keyboard now
@@ -59,14 +58,6 @@ END_OF_FUNCTION(on_switch_in)
 // mid-flight.
 void setup_window() {
     windowed = true;
-    // The page is blown up and converted in memory and then handed to the
-    // window in one plain copy, which the window shows whole; written to the
-    // window row by row, a frame would show torn between rows of the same
-    // pixel.
-    if (window_page) destroy_bitmap(window_page);
-    window_page = create_bitmap_ex(bitmap_color_depth(screen), SCREEN_W_PX * window_view.scale,
-                                   SCREEN_H_PX * window_view.scale);
-    if (window_page) clear_bitmap(window_page);
     set_display_switch_mode(SWITCH_BACKGROUND);
     LOCK_FUNCTION(on_switch_out);
     LOCK_FUNCTION(on_switch_in);
@@ -78,24 +69,13 @@ void setup_window() {
     set_close_button_callback(on_close_button);
 }
 
-// Shows the page in the window: scaled and converted into window_page, then
-// one copy to the window (straight to it when there was no memory to spare).
-void present_in_window() {
-    if (window_page) {
-        scale_blit(pages[0], window_page, window_view.scale);
-        blit(window_page, screen, 0, 0, window_view.x, window_view.y, window_page->w, window_page->h);
-    } else {
-        scale_blit(pages[0], screen, window_view.scale, window_view.x, window_view.y);
-    }
-}
-
 // F11 or Alt+Enter: the window goes full screen or back, shows the page on
 // display again at once (a banner or a menu may wait a while before its
 // next flip), and lets the focus changes of the switch settle.
 void check_full_screen_key() {
     if (!windowed || headless || !full_screen_key_pressed()) return;
     if (switch_full_screen(!window_view.full_screen)) setup_window();
-    present_in_window();
+    present_page(pages[0]);
     focus_settles_at = flips_done + FOCUS_SETTLE_FLIPS;
 }
 
@@ -194,7 +174,7 @@ void flip_page() {
     case 1:
         if (frame_tick_used) wait_for_frame_tick();
         if (headless) break;
-        if (windowed) present_in_window();
+        if (windowed) present_page(pages[0]);
         else blit(pages[0], screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
         break;
     case 2:

@@ -17,6 +17,15 @@
 
 WindowView window_view = {1, 0, 0, 16, false};
 
+// The library's own copy to the window marks itself as one drawing call, so
+// that the lines it writes are not each sent to the desktop as they change,
+// and then sends the whole rectangle at once. Both are exported by the
+// library but declared only in its private X header.
+extern "C" {
+extern int _xwin_in_gfx_call;
+void _xwin_update_screen(int x, int y, int w, int h);
+}
+
 namespace {
 
 constexpr const char *WINDOW_TITLE = "Skarvelin";
@@ -168,6 +177,19 @@ bool open_game_window(int scale, bool full_screen) {
                         (depth != 16 && (open_mode(full_screen, 16) || open_mode(false, 16)));
     if (opened) finish_mode();
     return opened;
+}
+
+void present_page(BITMAP *page) {
+    const int w = page->w * window_view.scale;
+    const int h = page->h * window_view.scale;
+    acquire_bitmap(screen);
+    _xwin_in_gfx_call = 1;
+    scale_blit(page, screen, window_view.scale, window_view.x, window_view.y);
+    _xwin_in_gfx_call = 0;
+    // The frame reaches the desktop whole: written line by line as it was
+    // scaled, it would show torn between the lines of one page row.
+    _xwin_update_screen(window_view.x, window_view.y, w, h);
+    release_bitmap(screen);
 }
 
 bool full_screen_key_pressed() {

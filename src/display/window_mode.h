@@ -4,6 +4,8 @@
 // largest whole scale that fits, centred on black.
 #pragma once
 
+#include <allegro.h>
+
 constexpr const char *WINDOW_SECTION = "window";        // settings file section
 constexpr const char *FULL_SCREEN_KEY = "fullscreen";   // 0: a window, 1: full screen
 
@@ -29,6 +31,11 @@ int parse_full_screen_setting(const char *text);
 // fails), in the desktop's own colour depth where the page can be converted
 // to it in one pass; false when no window opens. Called once by startup.
 bool open_game_window(int scale, bool full_screen);
+
+// Shows the page in the window at the view's scale and place: scaled and
+// converted straight into the window's own picture, which then goes to the
+// desktop in one piece. Called by flip_page.
+void present_page(BITMAP *page);
 
 // Whether F11 or Alt+Enter went down since the last call (one answer per
 // press). Called by the display at every flip and every wait for input.

@@ -99,18 +99,13 @@ RowWidener row_widener(int depth, int factor) {
     return ROW_WIDENERS<4>[factor];
 }
 
-// One widened row of the widest page at the largest scale in the widest
-// pixels; reused by every flip, so the frame loop allocates nothing.
-constexpr int WIDE_ROW_PX = SCREEN_W_PX * MAX_WINDOW_SCALE;
-uint8_t wide_row[WIDE_ROW_PX * 4];
-
 // Whether the one-pass copy can do the whole job: a 16-bit page, a target
 // depth it converts to, the scale in the table, and the scaled page wholly
 // inside `dst` at (x, y).
 bool fast_scale_fits(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
     return bitmap_color_depth(src) == 16 && direct_scale_depth(bitmap_color_depth(dst)) &&
            factor >= MIN_WINDOW_SCALE && factor <= MAX_WINDOW_SCALE && x >= 0 && y >= 0 &&
-           src->w * factor <= WIDE_ROW_PX && x + src->w * factor <= dst->w &&
+           x + src->w * factor <= dst->w &&
            y + src->h * factor <= dst->h;
 }
 
@@ -173,12 +168,15 @@ void scale_blit(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
     const size_t left = static_cast<size_t>(bytes) * static_cast<size_t>(x);
     acquire_bitmap(dst);
     for (int row = 0; row < src->h; row++) {
-        widen(reinterpret_cast<const uint16_t *>(bmp_read_line(src, row)), wide_row, src->w);
-        // Each row is written through the bitmap's own line access, so a
-        // window's screen learns which lines changed.
-        for (int k = 0; k < factor; k++) {
+        // The first of the row's lines is widened in place and copied to the
+        // others; each line is reached through the bitmap's own line access,
+        // so a window's screen learns which lines changed.
+        const uint16_t *in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, row));
+        uint8_t *first = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor)) + left;
+        widen(in, first, src->w);
+        for (int k = 1; k < factor; k++) {
             uint8_t *line = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor + k));
-            memcpy(line + left, wide_row, row_bytes);
+            memcpy(line + left, first, row_bytes);
         }
     }
     bmp_unwrite_line(src);
