@@ -52,12 +52,15 @@ END_OF_FUNCTION(on_switch_out)
 void on_switch_in() { focus_away = false; }
 END_OF_FUNCTION(on_switch_in)
 
+void check_full_screen_key();
+
 // A window (again after every switch of mode): the page is shown at the
 // view's whole-number scale, and the game keeps running when the window
 // loses the keyboard, so play can open its pause menu instead of freezing
 // mid-flight.
 void setup_window() {
     windowed = true;
+    set_sleep_watcher(check_full_screen_key);
     set_display_switch_mode(SWITCH_BACKGROUND);
     LOCK_FUNCTION(on_switch_out);
     LOCK_FUNCTION(on_switch_in);
