@@ -84,3 +84,7 @@ for entry in "${scenarios[@]}"; do
   # shellcheck disable=SC2086
   ./frame_bench --scenario "$name" $frames 2>&1 >/dev/null | grep '^scenario '
 done
+
+echo
+echo "The window's present (this machine, now), per frame:"
+./frame_bench --present 2>&1 >/dev/null | grep '^present '

@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   valgrind
   desktop-file-utils appstream lintian dpkg-dev file
+  openbox
 )
 
 SUDO=""

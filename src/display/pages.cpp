@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "display/assets.h"
+#include "display/window_mode.h"
 #include "display/window_scale.h"
 #include "platform/pacing.h"
 #include "platform/quit_signals.h"
@@ -26,8 +27,9 @@ bool frame_tick_used = false;              // modes 1 and 3 wait for the 60 Hz t
 int shown_page_index = 0;                  // the page the last flip put on display
 std::atomic<bool> close_requested{false};  // the window's close button was pressed
 void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
-int window_scale = 1;                      // window pixels per page pixel, each way
-BITMAP *window_page = nullptr;             // the page blown up to the window's size
+constexpr unsigned long FOCUS_SETTLE_FLIPS = 30;  // half a second for a new mode's focus to settle
+bool windowed = false;                     // the pages are shown in a desktop window
+unsigned long focus_settles_at = 0;        // flips_done when a switch of mode has settled
 std::atomic<unsigned> focus_losses{0};     // times the window has lost the keyboard
 std::atomic<bool> focus_away{false};       // the window is without the keyboard now
 unsigned losses_seen = 0;                  // focus_losses when play last looked
@@ -51,15 +53,15 @@ END_OF_FUNCTION(on_switch_out)
 void on_switch_in() { focus_away = false; }
 END_OF_FUNCTION(on_switch_in)
 
-// A window: the page is shown at the window's whole-number scale, and the
-// game keeps running when the window loses the keyboard, so play can open
-// its pause menu instead of freezing mid-flight.
+void check_full_screen_key();
+
+// A window (again after every switch of mode): the page is shown at the
+// view's whole-number scale, and the game keeps running when the window
+// loses the keyboard, so play can open its pause menu instead of freezing
+// mid-flight.
 void setup_window() {
-    window_scale = std::max(1, std::min(SCREEN_W / SCREEN_W_PX, SCREEN_H / SCREEN_H_PX));
-    // The page is blown up in memory and then handed to the window in one
-    // copy, which the window shows whole; written to the window row by row,
-    // a frame would show torn between rows of the same pixel.
-    if (window_scale > 1) window_page = create_bitmap(SCREEN_W_PX * window_scale, SCREEN_H_PX * window_scale);
+    windowed = true;
+    set_sleep_watcher(check_full_screen_key);
     set_display_switch_mode(SWITCH_BACKGROUND);
     LOCK_FUNCTION(on_switch_out);
     LOCK_FUNCTION(on_switch_in);
@@ -67,6 +69,18 @@ void setup_window() {
     LOCK_VARIABLE(focus_away);
     set_display_switch_callback(SWITCH_OUT, on_switch_out);
     set_display_switch_callback(SWITCH_IN, on_switch_in);
+    LOCK_FUNCTION(on_close_button);
+    set_close_button_callback(on_close_button);
+}
+
+// F11 or Alt+Enter: the window goes full screen or back, shows the page on
+// display again at once (a banner or a menu may wait a while before its
+// next flip), and lets the focus changes of the switch settle.
+void check_full_screen_key() {
+    if (!windowed || headless || !full_screen_key_pressed()) return;
+    if (switch_full_screen(!window_view.full_screen)) setup_window();
+    present_page(pages[0]);
+    focus_settles_at = flips_done + FOCUS_SETTLE_FLIPS;
 }
 
 // Mode 3 only: makes sure the driver can triple-buffer; 0 when it cannot.
@@ -136,6 +150,8 @@ int setup_pages() {
         fprintf(stderr, "Unable to create %d video memory pages\n", page_mode);
         return 0;
     }
+    for (BITMAP *page : pages)
+        if (page) clear_bitmap(page);  // the first frames show black, not old memory
     if (gfx_driver && is_windowed_mode()) setup_window();
     load_backgrounds();
     LOCK_FUNCTION(on_close_button);
@@ -162,12 +178,8 @@ void flip_page() {
     case 1:
         if (frame_tick_used) wait_for_frame_tick();
         if (headless) break;
-        if (window_page) {
-            scale_blit(pages[0], window_page, window_scale);
-            blit(window_page, screen, 0, 0, 0, 0, window_page->w, window_page->h);
-        } else {
-            scale_blit(pages[0], screen, window_scale);  // no memory to spare: scaled all the same
-        }
+        if (windowed) present_page(pages[0]);
+        else blit(pages[0], screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
         break;
     case 2:
         vsync();
@@ -198,6 +210,7 @@ void set_close_handler(void (*handler)()) { close_handler = handler; }
 
 void check_close_request() {
     if ((close_requested || pending_quit_signal() != 0) && close_handler) close_handler();
+    check_full_screen_key();
 }
 
 void set_close_requested(bool requested) { close_requested = requested; }
@@ -213,6 +226,13 @@ bool take_focus_lost() {
     focus_looked = true;
     last_focus_look = flips_done;
     const unsigned losses = focus_losses;
+    if (flips_done < focus_settles_at) {
+        // A switch of mode makes the window lose and regain the keyboard as
+        // it is resized; while the window has it back, those losses are the
+        // switch's own. One that is still away once it settles pauses then.
+        if (!focus_away) losses_seen = losses_answered = losses;
+        return false;
+    }
     const bool answer = straight_on ? losses != losses_seen
                                     : focus_away && losses != losses_answered;
     losses_seen = losses;
@@ -235,5 +255,8 @@ void setup_headless_page() {
     page_mode = 1;
     draw_page_index = 0;
     shown_page_index = 0;
-    if (!pages[0]) pages[0] = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    if (!pages[0]) {
+        pages[0] = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+        clear_bitmap(pages[0]);
+    }
 }

@@ -8,49 +8,114 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <allegro/internal/aintern.h>
+
 #include "display/pages.h"
 
 namespace {
 
-// Widens one 16-bit row: every pixel written `S` times. A fixed count lets
-// the compiler unroll the inner loop, which is most of the flip's cost.
-template <int S>
-void widen_row(const uint16_t *in, uint16_t *out, int w) {
-    for (int x = 0; x < w; x++)
-        for (int k = 0; k < S; k++) out[x * S + k] = in[x];
+constexpr int NUM_COLOURS_16 = 65536;  // every 16-bit colour
+
+// Every 16-bit colour as a pixel of the window's depth, filled once through
+// the library's own converter, so the window shows the very colours it
+// showed when the library converted each frame.
+uint32_t colour_table[NUM_COLOURS_16];
+int colour_table_depth = 0;  // the depth colour_table holds; 0 = not filled
+
+// Fills colour_table for a 24- or 32-bit target; false when the library has
+// no converter from 16 bits to that depth. Called by direct_scale_depth.
+bool fill_colour_table(int depth) {
+    if (colour_table_depth == depth) return true;
+    if (depth != 24 && depth != 32) return false;
+    COLORCONV_BLITTER_FUNC *convert = _get_colorconv_blitter(16, depth);
+    if (!convert) return false;
+    // One 256x256 picture holding every colour once, converted in one call.
+    static uint16_t every_colour[NUM_COLOURS_16];
+    static uint8_t converted[NUM_COLOURS_16 * 4];
+    for (int c = 0; c < NUM_COLOURS_16; c++) every_colour[c] = static_cast<uint16_t>(c);
+    const int bytes = depth / 8;
+    GRAPHICS_RECT from = {256, 256, 256 * 2, every_colour};
+    GRAPHICS_RECT to = {256, 256, 256 * bytes, converted};
+    convert(&from, &to);
+    _release_colorconv_blitter(convert);
+    for (int c = 0; c < NUM_COLOURS_16; c++) {
+        const uint8_t *p = converted + c * bytes;
+        uint32_t v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        if (bytes == 4) v |= uint32_t{p[3]} << 24;
+        colour_table[c] = v;
+    }
+    colour_table_depth = depth;
+    return true;
 }
 
-using RowWidener = void (*)(const uint16_t *in, uint16_t *out, int w);
+// Widens one 16-bit row into the target's bytes: every pixel written `S`
+// times, as `BYTES`-byte pixels (2: the same 16-bit pixel; 3 and 4: through
+// colour_table). A fixed count lets the compiler unroll the inner loop, which
+// is most of the flip's cost.
+template <int S, int BYTES>
+void widen_row(const uint16_t *in, uint8_t *out, int w) {
+    for (int x = 0; x < w; x++) {
+        if constexpr (BYTES == 2) {
+            uint16_t *o = reinterpret_cast<uint16_t *>(out) + x * S;
+            for (int k = 0; k < S; k++) o[k] = in[x];
+        } else if constexpr (BYTES == 4) {
+            const uint32_t v = colour_table[in[x]];
+            uint32_t *o = reinterpret_cast<uint32_t *>(out) + x * S;
+            for (int k = 0; k < S; k++) o[k] = v;
+        } else {
+            const uint32_t v = colour_table[in[x]];
+            uint8_t *o = out + x * S * 3;
+            for (int k = 0; k < S; k++) {
+                o[3 * k] = static_cast<uint8_t>(v);
+                o[3 * k + 1] = static_cast<uint8_t>(v >> 8);
+                o[3 * k + 2] = static_cast<uint8_t>(v >> 16);
+            }
+        }
+    }
+}
 
-// Indexed by the scale; 0 is no scale at all.
+using RowWidener = void (*)(const uint16_t *in, uint8_t *out, int w);
+
+// The wideners of one target pixel size, indexed by the scale; 0 is no scale.
+template <int BYTES>
 constexpr RowWidener ROW_WIDENERS[] = {
-    nullptr,        // 0: not a scale
-    widen_row<1>,   // 1: the handheld's size
-    widen_row<2>,   // 2
-    widen_row<3>,   // 3: a 1080-line desktop
-    widen_row<4>,   // 4: a 1440-line desktop
-    widen_row<5>,   // 5
-    widen_row<6>,   // 6: a 2160-line desktop
-    widen_row<7>,   // 7
-    widen_row<8>,   // 8: the largest the settings allow
+    nullptr,                // 0: not a scale
+    widen_row<1, BYTES>,    // 1: the handheld's size
+    widen_row<2, BYTES>,    // 2
+    widen_row<3, BYTES>,    // 3: a 1080-line desktop
+    widen_row<4, BYTES>,    // 4: a 1440-line desktop
+    widen_row<5, BYTES>,    // 5
+    widen_row<6, BYTES>,    // 6: a 2160-line desktop
+    widen_row<7, BYTES>,    // 7
+    widen_row<8, BYTES>,    // 8: the largest the settings allow
 };
-static_assert(sizeof(ROW_WIDENERS) / sizeof(ROW_WIDENERS[0]) == MAX_WINDOW_SCALE + 1);
+static_assert(sizeof(ROW_WIDENERS<2>) / sizeof(ROW_WIDENERS<2>[0]) == MAX_WINDOW_SCALE + 1);
 
-// One widened row of the widest page at the largest scale; reused by every
-// flip, so the frame loop allocates nothing.
-constexpr int WIDE_ROW_PX = SCREEN_W_PX * MAX_WINDOW_SCALE;
-uint16_t wide_row[WIDE_ROW_PX];
+// The widener for a target depth and scale; the depth is one
+// direct_scale_depth accepts.
+RowWidener row_widener(int depth, int factor) {
+    if (depth == 16) return ROW_WIDENERS<2>[factor];
+    if (depth == 24) return ROW_WIDENERS<3>[factor];
+    return ROW_WIDENERS<4>[factor];
+}
 
-// Whether the fast 16-bit copy can do the whole job: both bitmaps 16-bit, the
-// scale in the table, and the scaled page wholly inside `dst`.
-bool fast_scale_fits(BITMAP *src, BITMAP *dst, int factor) {
-    return bitmap_color_depth(src) == 16 && bitmap_color_depth(dst) == 16 &&
-           factor >= MIN_WINDOW_SCALE && factor <= MAX_WINDOW_SCALE &&
-           src->w * factor <= WIDE_ROW_PX && src->w * factor <= dst->w &&
-           src->h * factor <= dst->h;
+// Whether the one-pass copy can do the whole job: a 16-bit page, a target
+// depth it converts to, the scale in the table, and the scaled page wholly
+// inside `dst` at (x, y).
+bool fast_scale_fits(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
+    return bitmap_color_depth(src) == 16 && direct_scale_depth(bitmap_color_depth(dst)) &&
+           factor >= MIN_WINDOW_SCALE && factor <= MAX_WINDOW_SCALE && x >= 0 && y >= 0 &&
+           x + src->w * factor <= dst->w &&
+           y + src->h * factor <= dst->h;
 }
 
 } // namespace
+
+int largest_scale_within(int area_w, int area_h) {
+    if (area_w <= 0 || area_h <= 0) return MIN_WINDOW_SCALE;
+    const int scale = std::min(area_w / SCREEN_W_PX, area_h / SCREEN_H_PX);
+    return std::clamp(scale, MIN_WINDOW_SCALE, MAX_WINDOW_SCALE);
+}
 
 int fitting_window_scale(int desktop_w, int desktop_h) {
     if (desktop_w <= 0 || desktop_h <= 0) return MIN_WINDOW_SCALE;
@@ -80,29 +145,39 @@ WindowScaleChoice choose_window_scale(const char *setting, int desktop_w, int de
     if (!setting) return {fitting, false};
     const int chosen = parse_window_scale(setting);
     if (chosen == 0) return {fitting, true};
+    // A window larger than the desktop would hang off it, its close button
+    // out of reach; an unknown desktop leaves the choice alone.
+    if (desktop_w > 0 && desktop_h > 0 && chosen > largest_scale_within(desktop_w, desktop_h))
+        return {largest_scale_within(desktop_w, desktop_h), true};
     return {chosen, false};
 }
 
-void scale_blit(BITMAP *src, BITMAP *dst, int factor) {
-    if (factor == 1) {
-        blit(src, dst, 0, 0, 0, 0, src->w, src->h);
+bool direct_scale_depth(int depth) { return depth == 16 || fill_colour_table(depth); }
+
+void scale_blit(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
+    if (!fast_scale_fits(src, dst, factor, x, y)) {
+        // Another depth or a target too small for the page: the library's
+        // own copy or scaler, slower but clipped.
+        if (factor == 1) blit(src, dst, 0, 0, x, y, src->w, src->h);
+        else stretch_blit(src, dst, 0, 0, src->w, src->h, x, y, src->w * factor, src->h * factor);
         return;
     }
-    if (!fast_scale_fits(src, dst, factor)) {
-        // Another depth or a window too small for the page: the library's
-        // scaler, slower but clipped.
-        stretch_blit(src, dst, 0, 0, src->w, src->h, 0, 0, src->w * factor, src->h * factor);
-        return;
-    }
-    const RowWidener widen = ROW_WIDENERS[factor];
-    const size_t row_bytes = sizeof(uint16_t) * static_cast<size_t>(src->w * factor);
+    const RowWidener widen = row_widener(bitmap_color_depth(dst), factor);
+    const int bytes = (bitmap_color_depth(dst) + 7) / 8;
+    const size_t row_bytes = static_cast<size_t>(bytes) * static_cast<size_t>(src->w * factor);
+    const size_t left = static_cast<size_t>(bytes) * static_cast<size_t>(x);
     acquire_bitmap(dst);
-    for (int y = 0; y < src->h; y++) {
-        widen(reinterpret_cast<const uint16_t *>(bmp_read_line(src, y)), wide_row, src->w);
-        // Each row is written through the bitmap's own line access, so a
-        // window's screen learns which lines changed.
-        for (int k = 0; k < factor; k++)
-            memcpy(reinterpret_cast<void *>(bmp_write_line(dst, y * factor + k)), wide_row, row_bytes);
+    for (int row = 0; row < src->h; row++) {
+        // The first of the row's lines is widened in place and copied to the
+        // others; each line is reached through the bitmap's own line access,
+        // so a window's screen learns which lines changed.
+        const uint16_t *in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, row));
+        uint8_t *first = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor)) + left;
+        widen(in, first, src->w);
+        for (int k = 1; k < factor; k++) {
+            uint8_t *line = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor + k));
+            memcpy(line + left, first, row_bytes);
+        }
     }
     bmp_unwrite_line(src);
     bmp_unwrite_line(dst);

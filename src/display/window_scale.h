@@ -12,7 +12,7 @@ constexpr int DESKTOP_SHARE_PERCENT = 85;  // room left for panels and the title
 // What start-up makes of the settings file's window scale.
 struct WindowScaleChoice {
     int scale;             // the whole number the window is opened at
-    bool setting_ignored;  // the setting held something other than 1..8
+    bool setting_ignored;  // the setting held something other than 1..8, or too large
 };
 
 // The largest scale whose window fits in 85% of a desktop of the given size;
@@ -20,16 +20,31 @@ struct WindowScaleChoice {
 // choose_window_scale.
 int fitting_window_scale(int desktop_w, int desktop_h);
 
+// The largest scale whose page fits wholly in an area of the given size (a
+// whole desktop: full screen, or the limit of a chosen window scale), at most
+// 8; 1 when none does or the size is unknown. Used by choose_window_scale and
+// the full-screen view.
+int largest_scale_within(int area_w, int area_h);
+
 // The scale a setting names: its whole text one number 1..8 (spaces around it
 // allowed), else 0. Used by choose_window_scale.
 int parse_window_scale(const char *text);
 
 // The window's scale from the setting (null when the settings file has none)
-// and the desktop's size (0 when unknown): the setting when it is valid,
-// otherwise the largest that fits. Called by startup before the window opens.
+// and the desktop's size (0 when unknown): the setting when it is valid and
+// its window fits the desktop; a valid setting too large for the desktop is
+// brought down to the largest that fits it; anything else gives the largest
+// that fits 85% of it. Called by startup before the window opens.
 WindowScaleChoice choose_window_scale(const char *setting, int desktop_w, int desktop_h);
 
-// Copies `src` to the top-left of `dst` with every pixel made a factor x
-// factor block, nearest neighbour; clipped to `dst`. Called by flip_page in a
-// window and by tests.
-void scale_blit(BITMAP *src, BITMAP *dst, int factor);
+// Copies `src` to `dst` at (x, y) with every pixel made a factor x factor
+// block, nearest neighbour; clipped to `dst`. A 16-bit page goes to a 16-,
+// 24- or 32-bit target in one pass, its colours converted exactly as the
+// library converts 16-bit pixels for the desktop, so the target can go to the
+// window as a plain copy. Called by flip_page in a window and by tests.
+void scale_blit(BITMAP *src, BITMAP *dst, int factor, int x = 0, int y = 0);
+
+// Whether scale_blit converts a 16-bit page straight to `depth` (16, and 24
+// or 32 when the library has a converter for it). Called by the window's
+// set-up to choose the window's depth.
+bool direct_scale_depth(int depth);

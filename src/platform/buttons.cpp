@@ -62,8 +62,10 @@ bool joystick_holds(const ButtonSource &src) {
     return j.button[src.joy_button].b != 0;
 }
 
-// Whether the desktop keyboard holds one of the source's keys.
+// Whether the desktop keyboard holds one of the source's keys. Enter with
+// Alt held switches full screen, so it is no START then.
 bool keyboard_holds(const ButtonSource &src) {
+    if (src.key == KEY_ENTER && (key[KEY_ALT] || key[KEY_ALTGR])) return false;
     return key[src.key] != 0 || (src.alt_key != NO_KEY && key[src.alt_key] != 0);
 }
 

@@ -13,6 +13,8 @@ namespace {
 constexpr int TICK_HZ = 60;  // the handheld's refresh rate
 
 bool sleeps_enabled = true;  // off in headless runs
+constexpr long WATCH_SLICE_US = 20000;   // a sleep's slice between two looks of the watcher
+void (*sleep_watcher)() = nullptr;       // runs between slices of a sleep, or null
 
 // The timer thread counts ticks; the game thread sleeps until the next one.
 bool tick_running = false;
@@ -47,8 +49,20 @@ void wait_for_frame_tick() {
 }
 
 void screen_sleep_us(long us) {
-    if (sleeps_enabled && us > 0) usleep(static_cast<useconds_t>(us));
+    if (!sleeps_enabled || us <= 0) return;
+    if (!sleep_watcher) {
+        usleep(static_cast<useconds_t>(us));
+        return;
+    }
+    while (us > 0) {
+        const long slice = us < WATCH_SLICE_US ? us : WATCH_SLICE_US;
+        usleep(static_cast<useconds_t>(slice));
+        us -= slice;
+        sleep_watcher();
+    }
 }
+
+void set_sleep_watcher(void (*watcher)()) { sleep_watcher = watcher; }
 
 void yield_processor() {
     if (sleeps_enabled) sched_yield();

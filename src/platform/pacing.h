@@ -19,5 +19,10 @@ void screen_sleep_us(long us);
 // Gives the processor to other threads for a moment (the menus' busy loops).
 void yield_processor();
 
+// Installs what runs every 20 ms of a screen's sleep (the display's look at
+// the full-screen keys, so a long banner still answers them); null for none.
+// Called by the display when a window opens.
+void set_sleep_watcher(void (*watcher)());
+
 // Switches the fixed sleeps off (headless runs) or back on.
 void set_screen_sleeps(bool enabled);

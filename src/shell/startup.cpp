@@ -10,6 +10,7 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "display/window_mode.h"
 #include "display/window_scale.h"
 #include "platform/data_folder.h"
 #include "platform/input.h"
@@ -43,15 +44,24 @@ int window_scale_setting() {
     return choice.scale;
 }
 
-// Opens the 16-bit screen: a window where there is a desktop (scaled up, or
-// at the handheld's size if the larger one cannot open), else the handheld's
-// full screen on its large virtual screen. Exits on failure.
+// Whether the game starts full screen: the settings file's [window]
+// fullscreen, 0 (a window, also when absent) or 1. Called by open_screen.
+bool full_screen_setting() {
+    const char *setting = get_config_string(WINDOW_SECTION, FULL_SCREEN_KEY, nullptr);
+    if (!setting) return false;
+    const int chosen = parse_full_screen_setting(setting);
+    if (chosen < 0) printf("window fullscreen %.40s ignored - using 0\n", setting);
+    return chosen == 1;
+}
+
+// Opens the screen: a window where there is a desktop (full screen when the
+// settings say so; scaled up, or at the handheld's size if the larger one
+// cannot open), else the handheld's 16-bit full screen on its large virtual
+// screen. Exits on failure.
 void open_screen() {
     set_color_depth(16);
     const int s = window_scale_setting();
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX * s, SCREEN_H_PX * s, 0, 0) == 0 ||
-        (s > 1 && set_gfx_mode(GFX_AUTODETECT_WINDOWED, SCREEN_W_PX, SCREEN_H_PX, 0, 0) == 0)) {
-        set_window_title("Skarvelin");
+    if (open_game_window(s, full_screen_setting())) {
         page_mode = 4;
         puts("windowed - num_pages defaults to 4");
         return;

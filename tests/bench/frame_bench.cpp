@@ -2,6 +2,10 @@
 // Usage (from the build folder, which holds data/):
 //   ./frame_bench [level 1..21] [frames]
 //       the scripted pilot at any level (level 8, 3000 frames by default)
+//   ./frame_bench --present [frames]
+//       the window's present alone: a page of play scaled 1, 3 and 8 times
+//       and converted to a 32-bit desktop's pixels, in one pass and as the
+//       window did before (16-bit scale, then the library's conversion)
 //   ./frame_bench --scenario idle|busy|stress [frames] [--dump-frames] [--trail]
 //       idle:   level 1, no button held (3000 frames)
 //       busy:   level 8, the scripted pilot (3000 frames)
@@ -28,10 +32,14 @@
 #define BENCH_HAS_CALLGRIND 0
 #endif
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
 #include "alien/alien.h"
 #include "alien/level_table.h"
 #include "alien/waves.h"
 #include "display/pages.h"
+#include "display/window_scale.h"
 #include "platform/buttons.h"
 #include "platform/input.h"
 #include "player/alien_shots.h"
@@ -301,10 +309,53 @@ int play(const Scenario &s, int frames, std::vector<double> &us) {
     return lost;
 }
 
+// --- the present ----------------------------------------------------------------
+
+// Mean microseconds of `frames` calls of `step`.
+template <typename Step>
+double mean_us(int frames, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; i++) step();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / frames;
+}
+
+// Times the present of a page of busy play at scales 1, 3 and 8 into a
+// 32-bit picture: the one pass, and the old two steps (scaled 16-bit, then
+// the library's 16-to-32-bit conversion). Returns the exit status.
+int bench_present(int frames) {
+    headless_start_game(7);
+    for (int f = 0; f < 120; f++) headless_frame(scripted_buttons(f));
+    BITMAP *page = draw_page();
+    if (!direct_scale_depth(32)) {
+        fprintf(stderr, "frame_bench: no 16-to-32-bit converter\n");
+        return 1;
+    }
+    COLORCONV_BLITTER_FUNC *convert = _get_colorconv_blitter(16, 32);
+    for (int scale : {1, 3, 8}) {
+        BITMAP *window = create_bitmap_ex(32, page->w * scale, page->h * scale);
+        BITMAP *wide = create_bitmap_ex(16, page->w * scale, page->h * scale);
+        const double one_pass = mean_us(frames, [&] { scale_blit(page, window, scale); });
+        const double two_steps = mean_us(frames, [&] {
+            scale_blit(page, wide, scale);
+            GRAPHICS_RECT from = {wide->w, wide->h, static_cast<int>(wide->line[1] - wide->line[0]), wide->line[0]};
+            GRAPHICS_RECT to = {window->w, window->h, static_cast<int>(window->line[1] - window->line[0]), window->line[0]};
+            convert(&from, &to);
+        });
+        fprintf(stderr, "present scale %d (%dx%d): one pass %.1f us, before (scale, then convert) %.1f us\n",
+                scale, window->w, window->h, one_pass, two_steps);
+        destroy_bitmap(window);
+        destroy_bitmap(wide);
+    }
+    _release_colorconv_blitter(convert);
+    return 0;
+}
+
 // The usage line on standard error; returns the exit status for it.
 int usage() {
     fprintf(stderr, "usage: frame_bench [level 1..21] [frames]\n"
-                    "       frame_bench --scenario idle|busy|stress [frames] [--dump-frames] [--trail]\n");
+                    "       frame_bench --scenario idle|busy|stress [frames] [--dump-frames] [--trail]\n"
+                    "       frame_bench --present [frames]\n");
     return 2;
 }
 
@@ -317,6 +368,11 @@ int main(int argc, char **argv) {
     bool named = false;
     int frames = -1;
     int positional = 0;
+    if (argc >= 2 && strcmp(argv[1], "--present") == 0) {
+        const int present_frames = argc >= 3 ? atoi(argv[2]) : 600;
+        if (present_frames < 1 || !headless_init(true)) return usage();
+        return bench_present(present_frames);
+    }
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--dump-frames") == 0) {
             dump_frames = true;

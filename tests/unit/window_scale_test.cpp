@@ -2,7 +2,14 @@
 // page, and the pause when the window loses the keyboard during play.
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
+#include <cstring>
+#include <vector>
+
 #include "display/pages.h"
+#include "display/window_mode.h"
 #include "display/window_scale.h"
 
 namespace {
@@ -55,7 +62,11 @@ TEST(WindowScale, ChoiceTakesAValidSettingOverTheDesktop) {
         {nullptr, 1920, 1080, 3, false},  // no setting: what fits, no message
         {nullptr, 0, 0, 1, false},
         {"2", 1920, 1080, 2, false},      // the player's own choice wins
-        {"8", 1920, 1080, 8, false},      // even one larger than the desktop
+        {"4", 1920, 1080, 4, false},      // even one past 85%, while it fits
+        {"8", 1920, 1080, 4, true},       // too large for the desktop: the largest that fits
+        {"5", 1920, 1080, 4, true},
+        {"8", 0, 0, 8, false},            // the desktop unknown: the setting stands
+        {"8", 3840, 2160, 8, false},
         {"1", 3840, 2160, 1, false},
         {"9", 1920, 1080, 3, true},       // anything else: what fits, and a message
         {"0", 1920, 1080, 3, true},
@@ -69,6 +80,107 @@ TEST(WindowScale, ChoiceTakesAValidSettingOverTheDesktop) {
         EXPECT_EQ(choice.scale, c.scale) << shown << " on " << c.w << "x" << c.h;
         EXPECT_EQ(choice.setting_ignored, c.ignored) << shown;
     }
+}
+
+TEST(WindowScale, LargestScaleWithinAWholeArea) {
+    struct Case {
+        int w, h, scale;
+    };
+    const Case cases[] = {
+        {1920, 1080, 4},  // 1280x960 on a full-HD desktop
+        {1280, 960, 4},   // exactly
+        {1279, 960, 3},   // one column short
+        {2560, 1440, 6},
+        {3840, 2160, 8},  // 9 would fit; 8 is the largest scale there is
+        {320, 240, 1},
+        {100, 100, 1},    // smaller than the game: still 1
+        {0, 0, 1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(largest_scale_within(c.w, c.h), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(FullScreen, PageCentredOnTheDesktop) {
+    struct Case {
+        int w, h, scale, x, y;
+    };
+    const Case cases[] = {
+        {1920, 1080, 4, 320, 60},   // 1280x960 in the middle of full HD
+        {2560, 1440, 6, 320, 0},
+        {1366, 768, 3, 203, 24},    // odd room: the extra pixel goes right and down
+        {960, 720, 3, 0, 0},        // a window holds the page exactly
+        {640, 480, 3, 0, 0},        // too small: top-left, clipped
+    };
+    for (const Case &c : cases) {
+        const WindowView v = centred_view(c.w, c.h, c.scale, 32, true);
+        EXPECT_EQ(v.x, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.scale, c.scale);
+    }
+}
+
+TEST(FullScreen, SettingIsZeroOrOne) {
+    struct Case {
+        const char *text;
+        int value;  // -1: not a setting
+    };
+    const Case cases[] = {
+        {"0", 0}, {"1", 1}, {" 1 ", 1}, {"\t0", 0}, {"2", -1}, {"10", -1}, {"01", -1},
+        {"yes", -1}, {"", -1}, {"1x", -1}, {"-1", -1}, {nullptr, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parse_full_screen_setting(c.text), c.value) << (c.text ? c.text : "(null)");
+}
+
+// The frame the window showed before the one-pass copy: the 16-bit page
+// blown up 16-bit, then converted for a desktop of `depth` by the library's
+// converter, as the window did on every flip.
+std::vector<uint8_t> old_present(BITMAP *page, int factor, int depth) {
+    BITMAP *wide = create_bitmap_ex(16, page->w * factor, page->h * factor);
+    scale_blit(page, wide, factor);
+    const int bytes = depth / 8;
+    std::vector<uint8_t> out(static_cast<size_t>(wide->w) * wide->h * bytes);
+    COLORCONV_BLITTER_FUNC *convert = _get_colorconv_blitter(16, depth);
+    GRAPHICS_RECT from = {wide->w, wide->h, static_cast<int>(wide->line[1] - wide->line[0]), wide->line[0]};
+    GRAPHICS_RECT to = {wide->w, wide->h, wide->w * bytes, out.data()};
+    convert(&from, &to);
+    _release_colorconv_blitter(convert);
+    destroy_bitmap(wide);
+    return out;
+}
+
+TEST(WindowScale, OnePassGivesTheOldFramePixelForPixel) {
+    // Every one of the 65536 colours appears on the page.
+    BITMAP *page = create_bitmap_ex(16, SCREEN_W_PX, SCREEN_H_PX);
+    for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int x = 0; x < SCREEN_W_PX; x++)
+            reinterpret_cast<uint16_t *>(page->line[y])[x] = static_cast<uint16_t>(y * SCREEN_W_PX + x);
+    for (int depth : {32, 24}) {
+        ASSERT_TRUE(direct_scale_depth(depth)) << depth;
+        for (int factor : {1, 3, 8}) {
+            const std::vector<uint8_t> want = old_present(page, factor, depth);
+            // Drawn off the corner, as full screen centres it; the margin
+            // must stay as it was.
+            const int ox = 5, oy = 3, fill = 0x5a;
+            BITMAP *window = create_bitmap_ex(depth, page->w * factor + 2 * ox, page->h * factor + 2 * oy);
+            for (int y = 0; y < window->h; y++) memset(window->line[y], fill, static_cast<size_t>(window->w) * depth / 8);
+            scale_blit(page, window, factor, ox, oy);
+            const size_t row = static_cast<size_t>(page->w) * factor * depth / 8;
+            int bad_rows = 0;
+            for (int y = 0; y < page->h * factor; y++)
+                bad_rows += memcmp(window->line[y + oy] + ox * depth / 8, want.data() + row * y, row) != 0;
+            EXPECT_EQ(bad_rows, 0) << "depth " << depth << " factor " << factor;
+            for (int y = 0; y < window->h; y++) {
+                const bool band = y < oy || y >= oy + page->h * factor;
+                const uint8_t *line = window->line[y];
+                const size_t right = static_cast<size_t>(ox + page->w * factor) * depth / 8;
+                const bool kept = band ? line[0] == fill && line[window->w * depth / 8 - 1] == fill
+                                       : line[0] == fill && line[right] == fill;
+                ASSERT_TRUE(kept) << "margin touched: depth " << depth << " factor " << factor << " row " << y;
+            }
+            destroy_bitmap(window);
+        }
+    }
+    destroy_bitmap(page);
 }
 
 // A page whose every pixel differs from its neighbours, and a larger target
