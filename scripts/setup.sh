@@ -12,6 +12,7 @@ PACKAGES=(
   xmp
   clang libclang-rt-14-dev
   valgrind
+  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils libasound2-dev
 )
 
 SUDO=""
