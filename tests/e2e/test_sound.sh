@@ -17,17 +17,22 @@ for tool in pulseaudio pactl parec; do
 done
 
 # --- no sound device: one line of ours, none of the library's ----------------------
-GAME_DIR=$(e2e_workdir)
-mkdir -p "$GAME_DIR/no-server"
-XDG_RUNTIME_DIR=$GAME_DIR/no-server PULSE_SERVER=unix:$GAME_DIR/no-server/none e2e_start_game -N
-e2e_wait_title
-e2e_check "without a sound device the game says so in one line" \
-    grep -q -x 'no sound device - playing silently' "$GAME_DIR/err"
-e2e_check "and the ALSA library's lines stay out of the terminal" \
-    bash -c "! grep -q -i -E 'alsa|pulse|snd_' '$GAME_DIR/err' '$GAME_DIR/out'"
-e2e_check "the game runs on, silently" kill -0 "$GAME_PID"
-e2e_stop_game
-rm -rf "$GAME_DIR"
+# (Only where there is no sound card: with one, ALSA would play on it directly.)
+if [ -e /dev/snd ]; then
+    echo "  skip  no-device checks: this machine has a sound card (/dev/snd)"
+else
+    GAME_DIR=$(e2e_workdir)
+    mkdir -p "$GAME_DIR/no-server"
+    XDG_RUNTIME_DIR=$GAME_DIR/no-server PULSE_SERVER=unix:$GAME_DIR/no-server/none e2e_start_game -N
+    e2e_wait_title
+    e2e_check "without a sound device the game says so in one line" \
+        grep -q -x 'no sound device - playing silently' "$GAME_DIR/err"
+    e2e_check "and the ALSA library's lines stay out of the terminal" \
+        bash -c "! grep -q -i -E 'alsa|pulse|snd_' '$GAME_DIR/err' '$GAME_DIR/out'"
+    e2e_check "the game runs on, silently" kill -0 "$GAME_PID"
+    e2e_stop_game
+    rm -rf "$GAME_DIR"
+fi
 
 # --- the sound server --------------------------------------------------------------
 PA_DIR=$(mktemp -d /tmp/skarvelin-pulse.XXXXXX)
