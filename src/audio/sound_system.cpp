@@ -3,6 +3,7 @@
 #include "audio/sound_system.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include <allegro.h>
 
@@ -25,6 +26,30 @@ void count_alsa_complaint(const char *, int, const char *, int, const char *, ..
 }
 #endif
 
+// The library's ALSA driver asks for about 93 ms of sound ahead (4096 frames
+// at 44100 Hz). Through a sound server on a busy machine that ran dry: 1.85 s
+// of silence in half a minute of play with 2 cores under a load of 10. Twice
+// as much (8 periods of 1024 frames, 186 ms) keeps the music going; a shot
+// still sounds within a fifth of a second.
+constexpr const char *ALSA_PERIOD_FRAMES = "1024";  // frames of one period
+constexpr const char *ALSA_PERIODS = "8";           // periods in the buffer
+
+// Hands the ALSA driver our buffer, unless the settings file's own [sound]
+// section says otherwise. Given as an override, so the values are never
+// written into the player's settings file. Called before install_sound.
+void choose_alsa_buffer() {
+    static char overrides[128];  // the library keeps reading the text it is given
+    overrides[0] = '\0';
+    const bool fragsize_set = get_config_string("sound", "alsa_fragsize", nullptr) != nullptr;
+    const bool numfrags_set = get_config_string("sound", "alsa_numfrags", nullptr) != nullptr;
+    if (fragsize_set && numfrags_set) return;
+    snprintf(overrides, sizeof overrides, "[sound]\n%s%s%s%s%s%s", fragsize_set ? "" : "alsa_fragsize = ",
+             fragsize_set ? "" : ALSA_PERIOD_FRAMES, fragsize_set ? "" : "\n",
+             numfrags_set ? "" : "alsa_numfrags = ", numfrags_set ? "" : ALSA_PERIODS,
+             numfrags_set ? "" : "\n");
+    override_config_data(overrides, static_cast<int>(strlen(overrides)));
+}
+
 } // namespace
 
 bool start_sound_system() {
@@ -33,6 +58,7 @@ bool start_sound_system() {
     // handler covers its probes and anything the library reports later.
     snd_lib_error_set_handler(count_alsa_complaint);
 #endif
+    choose_alsa_buffer();
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) return false;
     device_present = digi_driver != nullptr && digi_driver->id != DIGI_NONE;
     if (!device_present) fputs("no sound device - playing silently\n", stderr);

@@ -176,7 +176,7 @@ PadState read_pad() {
 }
 
 // Whether text holds word, ignoring case.
-bool contains_word(const char *text, const char *word) {
+bool contains_ignoring_case(const char *text, const char *word) {
     const size_t n = strlen(word);
     for (const char *p = text; *p; p++) {
         size_t i = 0;
@@ -234,7 +234,7 @@ JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport 
     // interface, numbers as the handheld does; any other device there is a
     // desktop pad.
     if (!report.linux_interface) return LAYOUT_HANDHELD;
-    if (report.name && contains_word(report.name, "GP2X")) return LAYOUT_HANDHELD;
+    if (report.name && contains_ignoring_case(report.name, "GP2X")) return LAYOUT_HANDHELD;
     return pad;
 }
 
