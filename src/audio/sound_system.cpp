@@ -38,15 +38,17 @@ constexpr const char *ALSA_PERIODS = "8";           // periods in the buffer
 // section says otherwise. Given as an override, so the values are never
 // written into the player's settings file. Called before install_sound.
 void choose_alsa_buffer() {
-    static char overrides[128];  // the library keeps reading the text it is given
+    static char overrides[128];  // the override's text: a [sound] section of at most two keys
     overrides[0] = '\0';
     const bool fragsize_set = get_config_string("sound", "alsa_fragsize", nullptr) != nullptr;
     const bool numfrags_set = get_config_string("sound", "alsa_numfrags", nullptr) != nullptr;
     if (fragsize_set && numfrags_set) return;
-    snprintf(overrides, sizeof overrides, "[sound]\n%s%s%s%s%s%s", fragsize_set ? "" : "alsa_fragsize = ",
-             fragsize_set ? "" : ALSA_PERIOD_FRAMES, fragsize_set ? "" : "\n",
-             numfrags_set ? "" : "alsa_numfrags = ", numfrags_set ? "" : ALSA_PERIODS,
-             numfrags_set ? "" : "\n");
+    size_t used = static_cast<size_t>(snprintf(overrides, sizeof overrides, "[sound]\n"));
+    if (!fragsize_set)
+        used += static_cast<size_t>(snprintf(overrides + used, sizeof overrides - used,
+                                             "alsa_fragsize = %s\n", ALSA_PERIOD_FRAMES));
+    if (!numfrags_set)
+        snprintf(overrides + used, sizeof overrides - used, "alsa_numfrags = %s\n", ALSA_PERIODS);
     override_config_data(overrides, static_cast<int>(strlen(overrides)));
 }
 

@@ -75,10 +75,11 @@ region_same() { ! region_differs "$@"; }
 SHIP=40x40+140+100
 WEAPON=8x8+15+4
 
-# Pause menu panel colour at (200,160), as the screens test reads it.
+# Whether the pause menu's panel colour is at (200,160), as the screens test
+# reads it, on a screenshot saved under NAME.
 menu_shown() {
-    shot menu
-    [[ $(convert "$E2E_ARTIFACTS/gamepad_menu.png" -format '%[fx:int(255*p{200,160}.r)],%[fx:int(255*p{200,160}.g)],%[fx:int(255*p{200,160}.b)]' info:) =~ ^6[0-9],9[0-9],9[0-9]$ ]]
+    shot "$1"
+    [[ $(convert "$E2E_ARTIFACTS/gamepad_$1.png" -format '%[fx:int(255*p{200,160}.r)],%[fx:int(255*p{200,160}.g)],%[fx:int(255*p{200,160}.b)]' info:) =~ ^6[0-9],9[0-9],9[0-9]$ ]]
 }
 
 # --- a desktop pad, layout chosen by the game ---------------------------------------
@@ -96,10 +97,10 @@ sleep 3  # the banner and the fade-in
 
 press 6 120  # back
 sleep 0.5
-e2e_check "back opens the pause menu" menu_shown
+e2e_check "back opens the pause menu" menu_shown menu
 press 7 120  # START leaves the menu
 sleep 0.8
-menu_gone() { ! menu_shown; }
+menu_gone() { ! menu_shown menu_left; }
 e2e_check "START leaves the pause menu" menu_gone
 
 sleep 3  # the new ship's shield, whose ring turns, runs out

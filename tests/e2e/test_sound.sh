@@ -48,7 +48,7 @@ PA
 export XDG_RUNTIME_DIR=$PA_DIR/run
 export HOME=$PA_DIR
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disallow-module-loading=0 \
-    -F "$PA_DIR/test.pa" --log-target=file:"$PA_DIR/pulse.log" &
+    -F "$PA_DIR/test.pa" --log-level=debug --log-target=file:"$PA_DIR/pulse.log" &
 PA_PID=$!
 stop_server() {
     [ -n "${REC_PID:-}" ] && kill "$REC_PID" 2>/dev/null
@@ -136,6 +136,8 @@ gaps=$(awk -v f="$floor" '$1 >= 0.5 && $2 <= f + 10 { n++ } END { print n + 0 }'
 echo "    play: median $(median_rms "$L" 0 100) dB; $length s recorded, $gaps silent windows of $WINDOW_MS ms"
 e2e_check "at least 30 s of play were recorded" awk -v l="$length" 'BEGIN { exit !(l >= 30) }'
 e2e_check "no drop-out: no silent window in the music" [ "$gaps" = 0 ]
+# Where a gap comes from: the server logs each time the game's stream ran dry.
+echo "    the server logged $(grep -c -i 'underrun' "$PA_DIR/pulse.log") underrun lines (all of this test so far)"
 
 # --- a shot over the music -----------------------------------------------------------
 # At the default volumes a shot is about 12 dB under the music's mean level
