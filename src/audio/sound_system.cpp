@@ -27,10 +27,9 @@ void count_alsa_complaint(const char *, int, const char *, int, const char *, ..
 #endif
 
 // The library's ALSA driver asks for about 93 ms of sound ahead (4096 frames
-// at 44100 Hz). Through a sound server on a busy machine that ran dry: 1.85 s
-// of silence in half a minute of play with 2 cores under a load of 10. Twice
-// as much (8 periods of 1024 frames, 186 ms) keeps the music going; a shot
-// still sounds within a fifth of a second.
+// at 44100 Hz). Through a sound server on a busy machine a stream that runs
+// dry goes silent, so the game keeps twice as much ahead (8 periods of 1024
+// frames, 186 ms); a shot still sounds within a fifth of a second.
 constexpr const char *ALSA_PERIOD_FRAMES = "1024";  // frames of one period
 constexpr const char *ALSA_PERIODS = "8";           // periods in the buffer
 
