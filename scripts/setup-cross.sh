@@ -49,7 +49,8 @@ for a in "${ARCHES[@]}"; do
     # What the cross-built programs load at run time under qemu (Multi-Arch: same).
     "libstdc++6:$a" "liballegro4.4:$a" "libloadpng4.4:$a" "libjpgalleg4.4:$a" "libaldmb1:$a" "libdumb1:$a"
     # Development packages that do sit beside the host's.
-    "libdumb1-dev:$a" "libfreetype-dev:$a" "libpng-dev:$a" "zlib1g-dev:$a" "libgtest-dev:$a")
+    "libdumb1-dev:$a" "libfreetype-dev:$a" "libpng-dev:$a" "zlib1g-dev:$a" "libgtest-dev:$a"
+    "libx11-dev:$a" "libasound2-dev:$a")
 done
 
 missing=()

@@ -14,6 +14,7 @@ PACKAGES=(
   valgrind
   desktop-file-utils appstream lintian dpkg-dev file
   openbox
+  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils libasound2-dev
 )
 
 SUDO=""

@@ -1,8 +1,21 @@
-// The fourteen physical buttons: the handheld's joystick 0 and the desktop
+// The fourteen physical buttons: joystick 0 through its layout and the desktop
 // keyboard, ORed together, or a scripted set for tests and headless runs.
 #include "platform/buttons.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
 #include <allegro.h>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+// The joystick interface's name request, spelled out: its own header pulls in
+// the kernel's key names, which clash with the library's KEY_ names.
+#define SKARVELIN_JSIOCGNAME(len) _IOC(_IOC_READ, 'j', 0x13, len)
+#endif
 
 #include "platform/input.h"
 
@@ -20,8 +33,8 @@ constexpr int NOT_A_STICK = -1;  // the button is not on the d-pad
 constexpr int NOT_A_BUTTON = -1; // the button is not a numbered joystick button
 constexpr int NO_KEY = 0;        // no second key
 
-// Where one Button is read: a d-pad direction or a numbered joystick button,
-// plus one or two keys of the desktop keyboard.
+// Where one Button is read on the handheld (a d-pad direction or a numbered
+// button of its driver) and on the desktop keyboard (one or two keys).
 struct ButtonSource {
     int axis;       // axis of stick 0 (0 = left/right, 1 = up/down), or NOT_A_STICK
     bool second;    // the axis's d2 flag (right/down) rather than d1 (left/up)
@@ -49,17 +62,157 @@ const ButtonSource SOURCES[] = {
 };
 static_assert(sizeof(SOURCES) / sizeof(SOURCES[0]) == NUM_BUTTONS);
 
-// Whether joystick 0 reports the source held; never reads past what it has.
-bool joystick_holds(const ButtonSource &src) {
-    if (num_joysticks < 1) return false;
-    const JOYSTICK_INFO &j = joy[0];
+constexpr int NONE = -1;  // no button or axis of the pad carries the role
+
+// Where a desktop pad reports one of its controls through the Linux joystick
+// interface, and which handheld button it stands for. Face buttons go by
+// position: the handheld's Y is on top, X at the bottom, A left, B right.
+struct PadRole {
+    int button;     // button number on a pad whose triggers are axes only (11 buttons), or NONE
+    int button_13;  // button number on a pad that also reports its triggers as buttons, or NONE
+    int axis;       // axis number, or NONE
+    int direction;  // -1: the axis's negative half (left, up), +1: its positive half
+    int threshold;  // how far past centre (of 128) the axis must go to count as held
+    int target;     // Button index, or NONE for a control the game leaves alone
+};
+
+constexpr int STICK_DEAD_ZONE = 48;  // a stick resting a little off centre steers nothing
+constexpr int TRIGGER_PRESS = 32;    // a trigger counts past about 60 % of its travel (-128 = released)
+constexpr int HAT_PRESS = 64;        // a hat reports only -128, 0 or 127
+
+enum PadRoleRow : int {
+    ROLE_SOUTH, ROLE_EAST, ROLE_WEST, ROLE_NORTH, ROLE_LB, ROLE_RB, ROLE_BACK, ROLE_START,
+    ROLE_GUIDE, ROLE_LEFT_CLICK, ROLE_RIGHT_CLICK, ROLE_LT_BUTTON, ROLE_RT_BUTTON,
+    ROLE_LEFT_X_NEG, ROLE_LEFT_X_POS, ROLE_LEFT_Y_NEG, ROLE_LEFT_Y_POS, ROLE_LT_AXIS,
+    ROLE_RIGHT_X, ROLE_RIGHT_Y, ROLE_RT_AXIS, ROLE_HAT_X_NEG, ROLE_HAT_X_POS, ROLE_HAT_Y_NEG,
+    ROLE_HAT_Y_POS, NUM_PAD_ROLES
+};
+
+// A Button's index, short enough for the table's rows.
+constexpr int btn(Button b) { return button_index(b); }
+
+// A desktop pad as the Linux joystick interface numbers it (the common
+// XInput-style arrangement; pads that also report their triggers as buttons
+// shift the buttons after the shoulders by two). Indexed by PadRoleRow.
+const PadRole PAD_ROLES[] = {
+    {0, 0, NONE, 0, 0, btn(Button::KEY_X)},          // ROLE_SOUTH: bottom face button (A, cross): X
+    {1, 1, NONE, 0, 0, btn(Button::KEY_B)},          // ROLE_EAST: right face button (B, circle): B
+    {2, 3, NONE, 0, 0, btn(Button::KEY_A)},          // ROLE_WEST: left face button (X, square): A
+    {3, 2, NONE, 0, 0, btn(Button::KEY_Y)},          // ROLE_NORTH: top face button (Y, triangle): Y
+    {4, 4, NONE, 0, 0, btn(Button::SHO_L)},          // ROLE_LB: left shoulder: L
+    {5, 5, NONE, 0, 0, btn(Button::SHO_R)},          // ROLE_RB: right shoulder: R
+    {6, 8, NONE, 0, 0, btn(Button::SELECT)},         // ROLE_BACK: back / select / share: SELECT
+    {7, 9, NONE, 0, 0, btn(Button::START)},          // ROLE_START: start / options: START
+    {8, 10, NONE, 0, 0, NONE},                     // ROLE_GUIDE: guide button, left to the desktop
+    {9, 11, NONE, 0, 0, NONE},                     // ROLE_LEFT_CLICK: left stick click, unused
+    {10, 12, NONE, 0, 0, NONE},                    // ROLE_RIGHT_CLICK: right stick click, unused
+    {NONE, 6, NONE, 0, 0, btn(Button::VOL_L)},       // ROLE_LT_BUTTON: left trigger as a button: volume down
+    {NONE, 7, NONE, 0, 0, btn(Button::VOL_R)},       // ROLE_RT_BUTTON: right trigger as a button: volume up
+    {NONE, NONE, 0, -1, STICK_DEAD_ZONE, btn(Button::JOY_L)},   // ROLE_LEFT_X_NEG: left stick left: d-pad left
+    {NONE, NONE, 0, +1, STICK_DEAD_ZONE, btn(Button::JOY_R)},   // ROLE_LEFT_X_POS: left stick right: d-pad right
+    {NONE, NONE, 1, -1, STICK_DEAD_ZONE, btn(Button::JOY_UP)},  // ROLE_LEFT_Y_NEG: left stick up: d-pad up
+    {NONE, NONE, 1, +1, STICK_DEAD_ZONE, btn(Button::JOY_DN)},  // ROLE_LEFT_Y_POS: left stick down: d-pad down
+    {NONE, NONE, 2, +1, TRIGGER_PRESS, btn(Button::VOL_L)},     // ROLE_LT_AXIS: left trigger: volume down
+    {NONE, NONE, 3, 0, 0, NONE},                              // ROLE_RIGHT_X: right stick across, unused
+    {NONE, NONE, 4, 0, 0, NONE},                              // ROLE_RIGHT_Y: right stick up/down, unused
+    {NONE, NONE, 5, +1, TRIGGER_PRESS, btn(Button::VOL_R)},     // ROLE_RT_AXIS: right trigger: volume up
+    {NONE, NONE, 6, -1, HAT_PRESS, btn(Button::JOY_L)},         // ROLE_HAT_X_NEG: d-pad hat left
+    {NONE, NONE, 6, +1, HAT_PRESS, btn(Button::JOY_R)},         // ROLE_HAT_X_POS: d-pad hat right
+    {NONE, NONE, 7, -1, HAT_PRESS, btn(Button::JOY_UP)},        // ROLE_HAT_Y_NEG: d-pad hat up
+    {NONE, NONE, 7, +1, HAT_PRESS, btn(Button::JOY_DN)},        // ROLE_HAT_Y_POS: d-pad hat down
+};
+static_assert(sizeof(PAD_ROLES) / sizeof(PAD_ROLES[0]) == NUM_PAD_ROLES);
+
+const char *const LAYOUT_NAMES[] = {
+    "handheld",    // LAYOUT_HANDHELD
+    "gamepad",     // LAYOUT_GAMEPAD
+    "gamepad",     // LAYOUT_GAMEPAD_13: the same setting, chosen by the button count
+};
+static_assert(sizeof(LAYOUT_NAMES) / sizeof(LAYOUT_NAMES[0]) == NUM_LAYOUTS);
+
+constexpr int PAD_TRIGGER_BUTTONS = 13;  // a pad with this many buttons reports its triggers as buttons
+
+JoystickLayout layout = LAYOUT_HANDHELD;  // how joystick 0 is read
+
+// Whether a handheld-numbered pad holds the source (stick 0's digital flags,
+// the handheld driver's button numbers); never reads past what it reports.
+bool handheld_holds(const ButtonSource &src, const PadState &pad) {
     if (src.axis != NOT_A_STICK) {
-        if (j.num_sticks < 1 || src.axis >= j.stick[0].num_axis) return false;
-        const JOYSTICK_AXIS_INFO &a = j.stick[0].axis[src.axis];
-        return src.second ? a.d2 != 0 : a.d1 != 0;
+        if (src.axis >= pad.num_axes) return false;
+        return src.second ? pad.d2[src.axis] : pad.d1[src.axis];
     }
-    if (src.joy_button < 0 || src.joy_button >= j.num_buttons) return false;
-    return j.button[src.joy_button].b != 0;
+    if (src.joy_button < 0 || src.joy_button >= pad.num_buttons) return false;
+    return pad.button[src.joy_button];
+}
+
+// Whether a desktop pad holds one role in a gamepad layout.
+bool role_held(const PadRole &role, JoystickLayout which, const PadState &pad) {
+    const int number = which == LAYOUT_GAMEPAD_13 ? role.button_13 : role.button;
+    if (number != NONE) return number < pad.num_buttons && pad.button[number];
+    if (role.axis == NONE || role.direction == 0 || role.axis >= pad.num_axes) return false;
+    const int past_centre = role.direction < 0 ? -pad.pos[role.axis] : pad.pos[role.axis];
+    return past_centre > role.threshold;
+}
+
+// Copies joystick 0's state into a PadState, axes stick by stick (the order
+// the device numbers them) with unsigned throttles moved to -128..127.
+PadState read_pad() {
+    PadState pad{};
+    if (num_joysticks < 1) return pad;
+    const JOYSTICK_INFO &j = joy[0];
+    for (int s = 0; s < j.num_sticks && s < MAX_JOYSTICK_STICKS; s++) {
+        const JOYSTICK_STICK_INFO &st = j.stick[s];
+        for (int a = 0; a < st.num_axis && a < MAX_JOYSTICK_AXIS && pad.num_axes < MAX_PAD_AXES; a++) {
+            const JOYSTICK_AXIS_INFO &ax = st.axis[a];
+            pad.pos[pad.num_axes] = (st.flags & JOYFLAG_UNSIGNED) ? ax.pos - 128 : ax.pos;
+            pad.d1[pad.num_axes] = ax.d1 != 0;
+            pad.d2[pad.num_axes] = ax.d2 != 0;
+            pad.num_axes++;
+        }
+    }
+    pad.num_buttons = j.num_buttons < MAX_PAD_BUTTONS ? j.num_buttons : MAX_PAD_BUTTONS;
+    for (int b = 0; b < pad.num_buttons; b++) pad.button[b] = j.button[b].b != 0;
+    return pad;
+}
+
+// Whether text holds word, ignoring case.
+bool contains_ignoring_case(const char *text, const char *word) {
+    const size_t n = strlen(word);
+    for (const char *p = text; *p; p++) {
+        size_t i = 0;
+        while (i < n && p[i] && tolower(static_cast<unsigned char>(p[i])) ==
+                                    tolower(static_cast<unsigned char>(word[i])))
+            i++;
+        if (i == n) return true;
+    }
+    return false;
+}
+
+// The name joystick 0 gives through the Linux joystick interface, from the
+// device the library opened (its settings' joystick_device, else js0), or ""
+// when it cannot be asked. Called once by init_joystick_layout.
+void read_device_name(char *name, int size) {
+    name[0] = '\0';
+#ifdef __linux__
+    const char *path = get_config_string("joystick", "joystick_device_0", nullptr);
+    if (!path) path = get_config_string("joystick", "joystick_device", nullptr);
+    const char *const tries[] = {path, "/dev/input/js0", "/dev/js0"};
+    for (const char *p : tries) {
+        if (!p) continue;
+        const int fd = open(p, O_RDONLY | O_NONBLOCK);
+        if (fd < 0) continue;
+        const int got = ioctl(fd, SKARVELIN_JSIOCGNAME(size - 1), name);
+        close(fd);
+        if (got < 0) name[0] = '\0';
+        name[size - 1] = '\0';
+        // Names are printed; keep them to plain characters.
+        for (char *c = name; *c; c++)
+            if (!isprint(static_cast<unsigned char>(*c))) *c = '?';
+        return;
+    }
+#else
+    (void)size;
+#endif
 }
 
 // Whether the desktop keyboard holds one of the source's keys. Enter with
@@ -71,18 +224,69 @@ bool keyboard_holds(const ButtonSource &src) {
 
 } // namespace
 
+JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport &report,
+                                      bool *ignored) {
+    *ignored = false;
+    const JoystickLayout pad = report.num_buttons >= PAD_TRIGGER_BUTTONS ? LAYOUT_GAMEPAD_13
+                                                                          : LAYOUT_GAMEPAD;
+    if (setting && strcmp(setting, "handheld") == 0) return LAYOUT_HANDHELD;
+    if (setting && strcmp(setting, "gamepad") == 0) return pad;
+    if (setting && strcmp(setting, "auto") != 0) *ignored = true;
+    // The handheld's own driver, or its device seen through the Linux
+    // interface, numbers as the handheld does; any other device there is a
+    // desktop pad.
+    if (!report.linux_interface) return LAYOUT_HANDHELD;
+    if (report.name && contains_ignoring_case(report.name, "GP2X")) return LAYOUT_HANDHELD;
+    return pad;
+}
+
+uint32_t pad_buttons(JoystickLayout which, const PadState &pad) {
+    uint32_t held = 0;
+    if (which == LAYOUT_HANDHELD) {
+        for (int b = 0; b < NUM_BUTTONS; b++)
+            if (handheld_holds(SOURCES[b], pad)) held |= uint32_t{1} << b;
+        return held;
+    }
+    for (const PadRole &role : PAD_ROLES)
+        if (role.target != NONE && role_held(role, which, pad)) held |= uint32_t{1} << role.target;
+    return held;
+}
+
+void init_joystick_layout() {
+    const char *setting = get_config_string("joystick", "layout", nullptr);
+    if (num_joysticks < 1) return;
+    char name[128];
+    read_device_name(name, sizeof name);
+    const PadState pad = read_pad();
+#ifdef JOY_TYPE_LINUX_ANALOGUE
+    const bool linux_interface = joystick_driver && joystick_driver->id == JOY_TYPE_LINUX_ANALOGUE;
+#else
+    const bool linux_interface = false;
+#endif
+    const JoystickReport report{linux_interface, name, pad.num_axes, pad.num_buttons};
+    bool ignored = false;
+    layout = choose_joystick_layout(setting, report, &ignored);
+    if (ignored) printf("joystick layout %.40s ignored - using auto\n", setting);
+    printf("joystick 0: '%s' (%d axes, %d buttons) - %s layout\n", name[0] ? name : "unnamed",
+           pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
+}
+
+JoystickLayout joystick_layout() { return layout; }
+
 // Polls both sources and returns one bit per held Button. Called by the input layer.
 uint32_t read_physical_buttons() {
     if (scripted) {
         if (script_pos < script_len) scripted_mask = script[script_pos++];
         return scripted_mask;
     }
-    if (num_joysticks > 0) poll_joystick();
-    if (keyboard_needs_poll()) poll_keyboard();
     uint32_t held = 0;
-    for (int b = 0; b < NUM_BUTTONS; b++) {
-        if (joystick_holds(SOURCES[b]) || keyboard_holds(SOURCES[b])) held |= uint32_t{1} << b;
+    if (num_joysticks > 0) {
+        poll_joystick();
+        held = pad_buttons(layout, read_pad());
     }
+    if (keyboard_needs_poll()) poll_keyboard();
+    for (int b = 0; b < NUM_BUTTONS; b++)
+        if (keyboard_holds(SOURCES[b])) held |= uint32_t{1} << b;
     return held;
 }
 

@@ -1,9 +1,62 @@
 // The handheld's fourteen physical buttons, read from joystick 0 and, on the
 // desktop, from a fixed keyboard map; both sources are ORed so a gamepad works
-// out of the box. Tests and the headless runner can script the buttons.
+// out of the box. Joystick 0 is read through a layout: the handheld's own
+// numbering, or a desktop pad's (face buttons by position, shoulders, triggers,
+// d-pad hat and left stick). Tests and the headless runner can script the buttons.
 #pragma once
 
 #include <cstdint>
+
+// How joystick 0 numbers its controls.
+enum JoystickLayout : int {
+    LAYOUT_HANDHELD,     // the handheld's driver: d-pad as stick 0, buttons 0..10
+    LAYOUT_GAMEPAD,      // a desktop pad (Linux joystick interface), triggers as axes only
+    LAYOUT_GAMEPAD_13,   // the same, with the triggers also as buttons 6 and 7 (13 or more buttons)
+    NUM_LAYOUTS
+};
+
+constexpr int MAX_PAD_AXES = 10;     // five sticks of two axes: all the library keeps
+constexpr int MAX_PAD_BUTTONS = 32;  // the library's button limit
+
+// One reading of joystick 0: axes in the device's own order (stick by stick),
+// positions -128..127 with the library's digital flags, and the buttons.
+struct PadState {
+    int num_axes;                  // axes reported, at most MAX_PAD_AXES
+    int pos[MAX_PAD_AXES];         // position, -128 (left/up/released) .. 127
+    bool d1[MAX_PAD_AXES];         // the library's digital flag: left / up
+    bool d2[MAX_PAD_AXES];         // the library's digital flag: right / down
+    int num_buttons;               // buttons reported, at most MAX_PAD_BUTTONS
+    bool button[MAX_PAD_BUTTONS];  // held
+};
+
+// What the device says about itself, for choosing its layout.
+struct JoystickReport {
+    bool linux_interface;  // read through the Linux joystick interface (/dev/input/js*)
+    const char *name;      // the device's name, or "" when unknown
+    int num_axes;          // axes reported
+    int num_buttons;       // buttons reported
+};
+
+// The layout for a setting of [joystick] layout ("auto", "handheld",
+// "gamepad"; null means auto). Any other text is auto and sets *ignored.
+// Auto takes the handheld's numbering for the handheld's own driver or a
+// device named GP2X, a desktop pad's otherwise; a desktop pad with 13 or more
+// buttons reports its triggers as buttons too. Called by init_joystick_layout
+// and tests.
+JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport &report,
+                                      bool *ignored);
+
+// Button bits (Button order) that a pad state holds in a layout. Called by
+// read_physical_buttons and tests.
+uint32_t pad_buttons(JoystickLayout layout, const PadState &pad);
+
+// Reads [joystick] layout from the settings, asks joystick 0 what it is,
+// picks its layout and prints one line about it. Called by startup after the
+// joystick is installed.
+void init_joystick_layout();
+
+// The layout in force (handheld until init_joystick_layout runs). Used by tests.
+JoystickLayout joystick_layout();
 
 // Bit b set = Button b held (Button order of the input layer). Polls the
 // joystick and reads the keyboard. Called by the input layer.

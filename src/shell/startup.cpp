@@ -7,11 +7,13 @@
 #include <loadpng.h>
 
 #include "audio/music.h"
+#include "audio/sound_system.h"
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "display/window_mode.h"
 #include "display/window_scale.h"
+#include "platform/buttons.h"
 #include "platform/data_folder.h"
 #include "platform/input.h"
 #include "platform/quit_signals.h"
@@ -139,7 +141,8 @@ void startup(int argc, char **argv) {
     register_png_file_type();
     jpgalleg_init();
     install_joystick(JOY_TYPE_AUTODETECT);
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+    init_joystick_layout();
+    if (!start_sound_system()) {
         fprintf(stderr, "pulseaudio -k .. ie kill required\n");
         fprintf(stderr, "Error initialising sound system\n%s\n", allegro_error);
         exit(1);

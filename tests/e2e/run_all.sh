@@ -6,6 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 export GAME_BIN=$(readlink -f "$1")
 export DATA_SRC=$(dirname "$GAME_BIN")/data
 export WM_CLOSE=$(dirname "$GAME_BIN")/wm_close
+export FAKE_JOYSTICK_LIB=$(dirname "$GAME_BIN")/fake_joystick.so
+export SOUND_LEVELS=$(dirname "$GAME_BIN")/sound_levels
 export E2E_ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
 
