@@ -67,9 +67,21 @@ LevelOutcome end_level(FrameResult result);
 // cleared-boss-level path or a plain lost life. Called by the level loop.
 LevelOutcome end_of_life();
 
-// The game-over message, then the best score and level saved and flushed to
-// disk. Called by the game loop.
+// The game-over message, the initials screen when the score enters the hall
+// of fame, then the best score, level and hall saved and flushed to disk.
+// Called by the game loop.
 void game_over();
+
+// Plays the next demo of the attract mode from the program-start state of
+// play, putting the player's back afterwards; the best score and the hall
+// are never touched. Returns true when START ended it (a game starts at
+// once). Called by the attract cycle.
+bool play_demo();
+
+// The title and, while nobody plays, the attract cycle (title, hall of fame,
+// demo, title) until a game starts (true) or the player quits (false).
+// Called by the game loop.
+bool title_until_play();
 
 // Flashes a message in the two colour pairs (clear, frame, centred text, flip,
 // sleep). Called for the level banner, survival points and game over.
