@@ -20,12 +20,11 @@
 
 namespace {
 
-// The demos of the attract mode, played in turn: an abduction and a rescue,
-// a mutant swarm in space, a boss.
+// The demos of the attract mode, played in turn (data-src/demos makes them).
 constexpr const char *DEMO_FILES[] = {
-    "data/demo_rescue.skrec",  // landers seize humanoids, the ship shoots them free
-    "data/demo_space.skrec",   // the planet lost: mutants swarm in open space
-    "data/demo_boss.skrec",    // the fourth level's boss
+    "data/demo_rescue.skrec",  // a lander seizes a humanoid, the ship shoots it free
+    "data/demo_swarm.skrec",   // the crowded waves of level 8
+    "data/demo_boss.skrec",    // a seizure, then level 4's boss
 };
 constexpr int NUM_DEMOS = sizeof DEMO_FILES / sizeof DEMO_FILES[0];
 
@@ -140,17 +139,6 @@ LevelOutcome end_of_life() {
 void game_over() {
     game_over_message();
     bool wrote = false;
-    read_hall();
-    const int place = hall_place(hall, score);
-    if (place >= 0) {
-        HallEntry entry = {score, current_level + 1, ""};
-        initials_screen(score, place, entry.initials);
-        hall_insert(hall, entry);
-        write_hall();
-        printf("hall of fame: %s %d level %d at place %d\n", entry.initials, entry.score,
-               entry.level, place + 1);
-        wrote = true;
-    }
     if (score > best_score) {
         best_score = score;
         write_checked_value("score", "high", score);
@@ -161,9 +149,18 @@ void game_over() {
         write_checked_value("score", "level", current_level);
         wrote = true;
     }
-    if (wrote) save_settings();
+    if (wrote) save_settings();  // before the initials: a player who walks away keeps them
+    read_hall();
+    const int place = hall_place(hall, score);
+    if (place < 0) return;
+    HallEntry entry = {score, current_level + 1, ""};
+    initials_screen(score, place, entry.initials);
+    hall_insert(hall, entry);
+    write_hall();
+    save_settings();
+    printf("hall of fame: %s %d level %d at place %d\n", entry.initials, entry.score, entry.level,
+           place + 1);
 }
-
 
 bool play_demo() {
     const char *path = DEMO_FILES[next_demo];
@@ -193,6 +190,7 @@ bool title_until_play() {
         const int title = title_screen(!playback_waiting());
         if (title == TITLE_QUIT) return false;
         if (title == TITLE_PLAY) return true;
+        puts("attract: hall of fame");
         const HallResult shown = hall_screen();
         if (shown == HALL_PLAY) return true;
         if (shown == HALL_TO_TITLE) continue;
