@@ -22,9 +22,9 @@ namespace {
 
 // The demos of the attract mode, played in turn (data-src/demos makes them).
 constexpr const char *DEMO_FILES[] = {
-    "data/demo_rescue.skrec",  // a lander seizes a humanoid, the ship shoots it free
     "data/demo_swarm.skrec",   // the crowded waves of level 8
     "data/demo_boss.skrec",    // a seizure, then level 4's boss
+    "data/demo_rescue.skrec",  // a lander seizes a humanoid, the ship shoots it free
 };
 constexpr int NUM_DEMOS = sizeof DEMO_FILES / sizeof DEMO_FILES[0];
 
@@ -154,6 +154,8 @@ void game_over() {
     const int place = hall_place(hall, score);
     if (place < 0) return;
     HallEntry entry = {score, current_level + 1, ""};
+    printf("initials for place %d, score %d\n", place + 1, score);
+    fflush(stdout);
     initials_screen(score, place, entry.initials);
     hall_insert(hall, entry);
     write_hall();
