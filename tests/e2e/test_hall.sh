@@ -67,8 +67,13 @@ e2e_screenshot "$E2E_ARTIFACTS/hall_page.png"
 row1=$(e2e_brightness "$E2E_ARTIFACTS/hall_page.png" 40x12+72+54)
 row2=$(e2e_brightness "$E2E_ARTIFACTS/hall_page.png" 40x12+72+68)
 e2e_check "the hall shows the new entry above the empty places ($row1 > $row2)" above "$row1" "$(awk "BEGIN { print $row2 * 1.5 }")"
+levels_before=$(grep -c '^LEVEL #8$' "$GAME_DIR/out")
 e2e_check "a demo follows the hall" e2e_wait_for_line "$GAME_DIR/out" '^demo data/demo_swarm.skrec$' 40
-e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #8$' 20
+# The demo's own level start (the player's game printed one before).
+for ((i = 0; i < 200; i++)); do
+    [ "$(grep -c '^LEVEL #8$' "$GAME_DIR/out")" -gt "$levels_before" ] && break
+    sleep 0.1
+done
 sleep 2
 e2e_screenshot "$E2E_ARTIFACTS/hall_demo_1.png"
 sleep 1
