@@ -48,41 +48,45 @@ StateDigest digest_values(StateDigest h, const int32_t *values, int count) {
     return h;
 }
 
+// Every counter the rules of play keep between frames, in digest order.
+int *const PLAY_COUNTERS[NUM_PLAY_COUNTERS] = {
+    &current_level,          // the level in play
+    &lives,                  // ships left
+    &smart_bombs,            // Organic Blasts left
+    &score,                  // the score
+    &next_ship_score,        // next extra ship's threshold
+    &next_smart_score,       // next smart bomb's threshold
+    &restock_humanoids,      // the next level start restocks
+    &aliens_enabled,         // -N
+    &survival_wave,          // a survival wave is in play
+    &in_space,               // the planet is lost
+    &level_complete,         // this frame completed the level
+    &live_humanoids,         // humanoids counted this frame
+    &live_aliens,            // aliens counted this frame
+    &waves_done,             // further waves started
+    &boss_created,           // the boss of this level start is made
+    &survival_start_score,   // score when the survival wave began
+    &shield_energy,          // the ship's shield reserve
+    &shield_timer,           // shield frames left
+    &hyperspace_request,     // a jump asked for this frame
+    &hyperspace_cooldown,    // frames until the next jump
+    &hyperspace_countdown,   // frames left in hyperspace
+    &thrust_timer,           // engine sound and flame
+    &fire_cooldown,          // frames until the next burst
+    &select_delay,           // frames until the weapon may change
+    &blast_counter,          // Organic Blast frames left
+    &weapon,                 // current weapon
+    &fire_sound_timer,       // frames until the firing sound may play
+    &fire_gate,              // this frame's alien firing threshold
+    &baiter_timer,           // frames until the next baiter
+    &camera_x,               // the camera follows the ship
+    &camera_y,               // ... both ways
+};
+
 StateDigest state_digest() {
-    const int32_t counters[] = {
-        current_level,        // the level in play
-        lives,                // ships left
-        smart_bombs,          // Organic Blasts left
-        score,                // the score
-        next_ship_score,      // next extra ship's threshold
-        next_smart_score,     // next smart bomb's threshold
-        restock_humanoids,    // the next level start restocks
-        aliens_enabled,       // -N
-        survival_wave,        // a survival wave is in play
-        in_space,             // the planet is lost
-        level_complete,       // this frame completed the level
-        live_humanoids,       // humanoids counted this frame
-        live_aliens,          // aliens counted this frame
-        waves_done,           // further waves started
-        boss_created,         // the boss of this level start is made
-        survival_start_score, // score when the survival wave began
-        shield_energy,        // the ship's shield reserve
-        shield_timer,         // shield frames left
-        hyperspace_request,   // a jump asked for this frame
-        hyperspace_cooldown,  // frames until the next jump
-        hyperspace_countdown, // frames left in hyperspace
-        thrust_timer,         // engine sound and flame
-        fire_cooldown,        // frames until the next burst
-        select_delay,         // frames until the weapon may change
-        blast_counter,        // Organic Blast frames left
-        weapon,               // current weapon
-        fire_sound_timer,     // frames until the firing sound may play
-        fire_gate,            // this frame's alien firing threshold
-        baiter_timer,         // frames until the next baiter
-        camera_x,             // the camera follows the ship
-        camera_y,
-        particles_started ? 1 : 0, // the explosion's burst is set up
-    };
+    int32_t counters[NUM_PLAY_COUNTERS + 1];
+    for (int i = 0; i < NUM_PLAY_COUNTERS; i++) counters[i] = *PLAY_COUNTERS[i];
+    counters[NUM_PLAY_COUNTERS] = particles_started ? 1 : 0;  // the explosion's burst is set up
     StateDigest h = digest_values(FNV_OFFSET, counters, sizeof counters / sizeof counters[0]);
     h = digest_records(h, &ship, 1);
     h = digest_records(h, ship_shots, MAX_SHIP_SHOTS);

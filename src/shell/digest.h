@@ -17,3 +17,11 @@ StateDigest state_digest();
 // Folds a run of 32-bit values into a digest. Called by state_digest; public
 // so tests can check that a change to any one value shows.
 StateDigest digest_values(StateDigest h, const int32_t *values, int count);
+
+constexpr int NUM_PLAY_COUNTERS = 31;  // counters in PLAY_COUNTERS
+
+// The counters the rules of play keep between frames (the shell's, the
+// ship's timers, the aliens' gates, the camera), in the order the digest
+// takes them. The digest and the play-state copies of a demo walk it, so a
+// counter added here is both digested and kept.
+extern int *const PLAY_COUNTERS[NUM_PLAY_COUNTERS];

@@ -74,8 +74,20 @@ LevelOutcome end_of_life();
 bool keep_best_results();
 
 // The game-over message, then (for a player's game, not a playback) the best
-// score and level kept and saved. Called by the game loop.
+// score and level kept and saved, and the initials screen when the score
+// enters the hall of fame, with the hall saved. Called by the game loop.
 void game_over();
+
+// Plays the next demo of the attract mode from the program-start state of
+// play, putting the player's back afterwards; the best score and the hall
+// are never touched. Returns true when START ended it (a game starts at
+// once). Called by the attract cycle.
+bool play_demo();
+
+// The title and, while nobody plays, the attract cycle (title, hall of fame,
+// demo, title) until a game starts (true) or the player quits (false).
+// Called by the game loop.
+bool title_until_play();
 
 // Flashes a message in the two colour pairs (clear, frame, centred text, flip,
 // sleep). Called for the level banner, survival points and game over.

@@ -7,9 +7,14 @@
 #include "display/transitions.h"
 #include "platform/settings_file.h"
 #include "player/ship.h"
+#include "platform/buttons.h"
 #include "shell/game.h"
+#include "shell/play_state.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
+#include "state/hall.h"
+#include "ui/hall_screen.h"
+#include "ui/initials.h"
 #include "ui/level_complete.h"
 #include "ui/title.h"
 
@@ -17,14 +22,43 @@ int game_in_play = 0;
 
 namespace {
 
+// The demos of the attract mode, played in turn (data-src/demos makes them).
+constexpr const char *DEMO_FILES[] = {
+    "data/demo_swarm.skrec",   // the crowded waves of level 8
+    "data/demo_boss.skrec",    // a seizure, then level 4's boss
+    "data/demo_rescue.skrec",  // a lander seizes a humanoid, the ship shoots it free
+};
+constexpr int NUM_DEMOS = sizeof DEMO_FILES / sizeof DEMO_FILES[0];
+
+int next_demo = 0;          // DEMO_FILES row the attract mode plays next
+bool demo_stopped = false;  // a button or key ended the demo in play
+bool demo_start = false;    // ... and it was START: a game starts at once
+
+// During a demo: whether the player pressed anything (which ends it), noting
+// START. Called after every frame of a demo, once its recorded actions are used up.
+bool demo_interrupted() {
+    const ActionBits flags = read_actions();
+    if (read_physical_buttons() == 0 && flags == 0 && !keypressed()) return false;
+    demo_start = (flags & action_mask(ACTION_START)) != 0;
+    demo_stopped = true;
+    return true;
+}
+
 // Runs frames until the level is complete or the ship is destroyed; a
-// playback that runs out of recorded frames ends it with FRAME_CONTINUE.
+// playback that runs out of recorded frames, or a demo a button ended, ends
+// it with FRAME_CONTINUE. A demo or a -P playback shows its mark.
 FrameResult run_frames() {
-    for (;;) {
+    for (int frame = 0;; frame++) {
         if (!before_recorded_frame()) return FRAME_CONTINUE;
         FrameResult r = play_frame();
         after_recorded_frame();
+        if (playing_demo() && demo_interrupted()) return FRAME_CONTINUE;
         if (r != FRAME_CONTINUE) return r;
+        if (playing_demo()) {
+            draw_self_play_mark(draw_page(), "DEMO", true, frame);
+        } else if (playing_back()) {
+            draw_self_play_mark(draw_page(), "REPLAY", false, frame);
+        }
         flip_page();
     }
 }
@@ -46,6 +80,14 @@ LevelOutcome lose_life() {
     return NEXT_LEVEL_START;
 }
 
+// The flashing "GAME OVER!" and the fade after it. Called by game_over and
+// after a playback recorded to its game over.
+void game_over_message() {
+    flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
+                  makecol(255, 128, 128), makecol(128, 255, 128));
+    fade_out(draw_page(), 8);
+}
+
 } // namespace
 
 bool play_levels() {
@@ -54,6 +96,8 @@ bool play_levels() {
         start_level();
         const FrameResult r = run_frames();
         if (r == FRAME_CONTINUE) return false;  // the playback ran out
+        // A demo shows one level: the bonus screen would wait for a button.
+        if (r == FRAME_LEVEL_COMPLETE && playing_demo()) return false;
         if (end_level(r) == GAME_OVER) return true;
     }
 }
@@ -108,32 +152,88 @@ bool keep_best_results() {
     return changed;
 }
 
-// The best score and level are saved at once, so a closed window or a
-// killed process cannot lose them. A playback's game is not the player's:
-// it keeps nothing.
+// The best score and level are saved at once, before the initials, so a
+// player who walks away, a closed window or a killed process cannot lose
+// them; then the hall with the player's initials. A playback's game is not
+// the player's: it keeps nothing.
 void game_over() {
-    flash_message("GAME OVER!", 20, makecol(255, 0, 0), makecol(255, 0, 0),
-                  makecol(255, 128, 128), makecol(128, 255, 128));
-    fade_out(draw_page(), 8);
+    game_over_message();
     if (!game_in_play) return;
     game_in_play = 0;
     if (keep_best_results()) save_settings();
+    read_hall();
+    const int place = hall_place(hall, score);
+    if (place < 0) return;
+    HallEntry entry = {score, current_level + 1, ""};
+    printf("initials for place %d, score %d\n", place + 1, score);
+    fflush(stdout);
+    initials_screen(score, place, entry.initials);
+    hall_insert(hall, entry);
+    write_hall();
+    save_settings();
+    printf("hall of fame: %s %d level %d at place %d\n", entry.initials, entry.score, entry.level,
+           place + 1);
+}
+
+bool play_demo() {
+    const char *path = DEMO_FILES[next_demo];
+    next_demo = (next_demo + 1) % NUM_DEMOS;
+    const RecordingStatus status = load_demo(path);
+    if (status != RECORDING_OK) {
+        fprintf(stderr, "Cannot play the demo %s: %s\n", path, recording_status_text(status));
+        return false;
+    }
+    printf("demo %s\n", path);
+    enter_fresh_play_state();
+    start_game();
+    clear_keybuf();
+    demo_stopped = false;
+    demo_start = false;
+    begin_recorded_game();
+    play_levels();
+    end_recorded_game();
+    leave_fresh_play_state();
+    if (!demo_stopped) fade_out(draw_page(), 16);
+    clear_keybuf();
+    return demo_start;
+}
+
+bool title_until_play() {
+    for (;;) {
+        const int title = title_screen(!playback_waiting());
+        if (title == TITLE_QUIT) return false;
+        if (title == TITLE_PLAY) return true;
+        puts("attract: hall of fame");
+        const HallResult shown = hall_screen();
+        if (shown == HALL_PLAY) return true;
+        if (shown == HALL_TO_TITLE) continue;
+        if (play_demo()) return true;
+    }
 }
 
 void run_game_loop() {
+    keep_fresh_play_state();
     for (;;) {
         start_game();
-        if (title_screen() == TITLE_QUIT) quit_game(0);
+        read_hall();
+        if (!title_until_play()) quit_game(0);
         begin_recorded_game();
         const bool playback = playing_back();
         game_in_play = playback ? 0 : 1;
         const bool over = play_levels();
         end_recorded_game();
-        if (over) game_over();
+        if (playback) {
+            // A playback is not the player's game: no best score, no hall.
+            game_in_play = 0;
+            if (over) game_over_message();
+            end_of_replay_card(playback_report.score);
+            // The next game starts as the first game of a run would, whatever
+            // the playback left behind (its score, lives, level, thresholds).
+            reset_game_counters();
+        } else if (over) {
+            game_over();
+        }
         game_in_play = 0;
-        // The next game starts as the first game of a run would, whatever
-        // the playback left behind (its score, lives, level, thresholds).
-        if (playback) reset_game_counters();
     }
 }
 

@@ -53,6 +53,8 @@ bool recording_on = false;  // the game in play is being recorded
 bool recorder_full = false; // the recording reached MAX_RECORDED_FRAMES
 bool playback_loaded = false;  // -P's file is in `played`
 bool playback_on = false;   // the game in play is a playback
+bool demo_loaded = false;   // `played` holds a demo of the attract mode, not -P's file
+bool demo_on = false;       // the game in play is a demo
 int play_run = 0;           // run of `played` the next frame comes from
 int play_run_used = 0;      // frames of that run already played
 int saved_aliens_enabled = 1;  // -N's setting, back after a playback
@@ -333,6 +335,8 @@ void begin_recorded_game() {
     if (playback_loaded) {
         playback_loaded = false;  // the first game only
         playback_on = true;
+        demo_on = demo_loaded;
+        demo_loaded = false;
         play_run = 0;
         play_run_used = 0;
         playback_report = PlaybackReport{};
@@ -343,7 +347,7 @@ void begin_recorded_game() {
         game_pause_menu = pause_menu_hook;
         if (pause_menu_hook) pause_menu_hook = pause_during_playback;
     }
-    if (recording_path[0] != '\0' && !recording_on) {
+    if (recording_path[0] != '\0' && !recording_on && !demo_on) {
         recording_on = true;
         recorder_full = false;
         start_recording(recorded, current_level, aliens_enabled, lives);
@@ -351,6 +355,17 @@ void begin_recorded_game() {
 }
 
 bool playing_back() { return playback_on; }
+
+bool playing_demo() { return demo_on; }
+
+bool playback_waiting() { return playback_loaded && !demo_loaded; }
+
+RecordingStatus load_demo(const char *path) {
+    if (playback_waiting()) return RECORDING_UNREADABLE;  // -P's file stays for the first game
+    const RecordingStatus status = load_playback(path);
+    demo_loaded = status == RECORDING_OK;
+    return status;
+}
 
 bool before_recorded_frame() {
     if (!playback_on) return true;
@@ -389,6 +404,7 @@ void after_recorded_frame() {
 void end_recorded_game() {
     if (playback_on) {
         playback_on = false;
+        demo_on = false;
         aliens_enabled = saved_aliens_enabled;
         if (pause_menu_hook == pause_during_playback) pause_menu_hook = game_pause_menu;
         report_playback();

@@ -168,6 +168,19 @@ void begin_recorded_game();
 // Whether the game in play is a playback. Used by the headless replay.
 bool playing_back();
 
+// Whether the game in play is an attract-mode demo (a playback too). Used by
+// the game loop, which shows the demo's marks and keeps scores out of it.
+bool playing_demo();
+
+// Whether -P's file is loaded and its game not yet begun. Used by the
+// attract mode, which then plays no demo: -P's game comes first.
+bool playback_waiting();
+
+// Reads a demo to play as the next game, as load_playback does, marking it a
+// demo: begin_recorded_game then never records it. Refused (unreadable)
+// while -P's file waits. Called by the attract mode.
+RecordingStatus load_demo(const char *path);
+
 // Before each frame of play: a playback hands the ship this frame's recorded
 // actions; false when a playback has no frames left, which ends the game.
 // Called by the frame loop.

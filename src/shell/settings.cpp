@@ -9,6 +9,7 @@
 
 #include <allegro.h>
 
+#include "alien/level_table.h"
 #include "audio/music.h"
 #include "platform/input.h"
 
@@ -19,6 +20,26 @@ namespace {
 constexpr uint32_t CHECK_K = 40503;  // multiplier of the text length
 constexpr uint32_t CHECK_M = 65521;  // modulus, below 2^16
 constexpr int CHECK_TEXT_SIZE = 64;  // the digits before the colon, with terminator
+constexpr const char *HALL_SECTION = "hall";  // keys "1".."10", best first
+
+// The checked text of a stored value: the text before the colon when its
+// check matches, else false. Called by the checked reads.
+bool checked_text(const char *stored, char (&text)[CHECK_TEXT_SIZE]) {
+    if (!stored) return false;
+    unsigned check = 0;
+    // A text longer than the buffer stops the scan before the colon, so it
+    // fails the match.
+    if (sscanf(stored, "\"%63[^:]:%x", text, &check) != 2) return false;
+    return score_check(text) == check;
+}
+
+// Whether a text is exactly three capital letters. Called by parse_hall_entry.
+bool three_capitals(const char *text) {
+    for (int i = 0; i < INITIALS_LEN; i++) {
+        if (text[i] < 'A' || text[i] > 'Z') return false;
+    }
+    return text[INITIALS_LEN] == '\0';
+}
 
 // The decimal text as an int, saturating instead of overflowing.
 int bounded_atoi(const char *text) {
@@ -41,14 +62,8 @@ uint32_t score_check(const char *text) {
 }
 
 int read_checked_value(const char *section, const char *key) {
-    const char *stored = get_config_string(section, key, "0");
-    if (!stored) return 0;
     char text[CHECK_TEXT_SIZE];
-    unsigned check = 0;
-    // A text longer than the buffer stops the scan before the colon, so it
-    // fails the match and reads as 0.
-    if (sscanf(stored, "\"%63[^:]:%x", text, &check) != 2) return 0;
-    if (score_check(text) != check) return 0;
+    if (!checked_text(get_config_string(section, key, "0"), text)) return 0;
     return bounded_atoi(text);
 }
 
@@ -58,6 +73,55 @@ void write_checked_value(const char *section, const char *key, int n) {
     char value[CHECK_TEXT_SIZE];
     snprintf(value, sizeof value, "\"%s:%x\"", text, score_check(text));
     set_config_string(section, key, value);
+}
+
+void format_hall_entry(const HallEntry &entry, char *out, size_t size) {
+    char text[CHECK_TEXT_SIZE];
+    snprintf(text, sizeof text, "%d/%d/%.3s", entry.score, entry.level, entry.initials);
+    snprintf(out, size, "\"%s:%x\"", text, score_check(text));
+}
+
+bool parse_hall_entry(const char *stored, HallEntry &entry) {
+    char text[CHECK_TEXT_SIZE];
+    if (!checked_text(stored, text)) return false;
+    long long score = -1;
+    int level = 0, used = 0;
+    char initials[CHECK_TEXT_SIZE] = "";
+    if (sscanf(text, "%lld/%d/%63[A-Z]%n", &score, &level, initials, &used) != 3) return false;
+    if (text[used] != '\0' || score < 0 || score > INT_MAX || level < 1 || level > NUM_LEVELS ||
+        !three_capitals(initials)) {
+        return false;
+    }
+    entry.score = static_cast<int>(score);
+    entry.level = level;
+    snprintf(entry.initials, sizeof entry.initials, "%s", initials);
+    return true;
+}
+
+void read_hall() {
+    hall = HallTable{};
+    for (int i = 0; i < HALL_SIZE; i++) {
+        char key[8];
+        snprintf(key, sizeof key, "%d", i + 1);
+        HallEntry entry;
+        if (parse_hall_entry(get_config_string(HALL_SECTION, key, nullptr), entry)) {
+            hall_insert(hall, entry);
+        }
+    }
+}
+
+void write_hall() {
+    for (int i = 0; i < HALL_SIZE; i++) {
+        char key[8];
+        snprintf(key, sizeof key, "%d", i + 1);
+        if (i < hall.count) {
+            char value[CHECK_TEXT_SIZE + 16];
+            format_hall_entry(hall.entries[i], value, sizeof value);
+            set_config_string(HALL_SECTION, key, value);
+        } else {
+            set_config_string(HALL_SECTION, key, nullptr);  // no such key in the file
+        }
+    }
 }
 
 // Reads the control string and both volumes from section "user". Called once

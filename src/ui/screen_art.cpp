@@ -20,6 +20,7 @@ constexpr const char *IMAGE_FILES[] = {
     "data/chrome.png",       // IMG_CHROME
     "data/levelscreen.png",  // IMG_LEVEL_DONE
     "data/levelback.png",    // IMG_LEVEL_BACKDROP
+    "data/hallscreen.png",   // IMG_HALL
 };
 static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == NUM_SCREEN_IMAGES);
 

@@ -9,6 +9,7 @@ enum ScreenImageId {
     IMG_CHROME,         // the strip that scrolls through the title's logo
     IMG_LEVEL_DONE,     // the level-complete picture, mask colour see-through
     IMG_LEVEL_BACKDROP, // the background that scrolls behind it
+    IMG_HALL,           // the hall of fame's picture, its chrome band see-through
     NUM_SCREEN_IMAGES
 };
 

@@ -15,8 +15,8 @@
 namespace {
 
 constexpr int PANEL_W = 80, PANEL_H = 14;
-constexpr int SCORE_PANEL_X = 223, SCORE_PANEL_Y = 176;
-constexpr int LEVEL_PANEL_X = 223, LEVEL_PANEL_Y = 216;
+constexpr int SCORE_PANEL_X = 223, SCORE_PANEL_Y = 170;
+constexpr int LEVEL_PANEL_X = 223, LEVEL_PANEL_Y = 208;  // clear of the help line
 constexpr int PANEL_TEXT_X = 40, PANEL_TEXT_Y = -2;
 constexpr int CHROME_BAND_H = 45;   // rows of the chrome strip shown
 constexpr int CHROME_STEP = 8;      // pixels the strip moves per pass
@@ -93,13 +93,14 @@ void title_pass(TitleVisit &visit) {
     masked_blit(visit.score_panel, page, 0, 0, SCORE_PANEL_X, SCORE_PANEL_Y, PANEL_W, PANEL_H);
     masked_blit(visit.level_panel, page, 0, 0, LEVEL_PANEL_X, LEVEL_PANEL_Y, PANEL_W, PANEL_H);
     const ActionBits flags = read_actions();
+    visit.idle = flags == 0 ? visit.idle + 1 : 0;
     if (visit.cooldown > 0) visit.cooldown--;
     if (visit.cooldown == 0 && flags != 0) take_input(visit, flags);
     render_level_panel(visit.level_panel);
     flip_page();
 }
 
-int title_screen() {
+int title_screen(bool attract) {
     load_screen_images();
     TitleVisit visit = {TITLE_RUNNING, 0, 0, create_bitmap(PANEL_W, PANEL_H),
                         create_bitmap(PANEL_W, PANEL_H)};
@@ -112,6 +113,7 @@ int title_screen() {
     while (visit.result == TITLE_RUNNING) {
         wait_for_retrace();
         title_pass(visit);
+        if (attract && visit.idle >= TITLE_IDLE_PASSES) visit.result = TITLE_IDLE;
     }
     // The screen turns black at once, then fades as every screen does.
     BITMAP *shown = shown_page();

@@ -7,9 +7,11 @@ enum TitleResult {
     TITLE_RUNNING = 0,  // the loop goes on
     TITLE_PLAY = 2,     // start a game at current_level
     TITLE_QUIT = 3,     // leave the program
+    TITLE_IDLE = 4,     // nobody touched a button for TITLE_IDLE_PASSES: the attract cycle
 };
 
 constexpr int TITLE_COOLDOWN_PASSES = 5;  // passes between two level changes
+constexpr int TITLE_IDLE_PASSES = 1200;   // twenty seconds at 60 passes a second
 
 // State of one visit to the title loop.
 struct TitleVisit {
@@ -18,11 +20,14 @@ struct TitleVisit {
     int cooldown;          // passes until input is taken again
     BITMAP *score_panel;   // best score, drawn each pass
     BITMAP *level_panel;   // start level, redrawn after input
+    int idle = 0;          // passes in a row without a button
 };
 
 // Shows the title until the player starts a game or quits; returns
-// TITLE_PLAY or TITLE_QUIT. Called by the game loop before every game.
-int title_screen();
+// TITLE_PLAY or TITLE_QUIT, or TITLE_IDLE when `attract` is set and nobody
+// pressed a button for TITLE_IDLE_PASSES. Called by the game loop before
+// every game.
+int title_screen(bool attract = false);
 
 // One pass of the title loop (no retrace wait): chrome, picture, panels,
 // input, flip. Called by title_screen and by tests.

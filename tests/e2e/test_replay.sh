@@ -77,17 +77,29 @@ e2e_check "the option's line" e2e_wait_for_line "$GAME_DIR/out" "^Playing back $
 e2e_leave_title
 e2e_check "the playback starts at the recorded level, not the offered one" \
     e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 10
+sleep 3
+e2e_screenshot "$E2E_ARTIFACTS/replay_mark.png"
+mark=$(convert "$E2E_ARTIFACTS/replay_mark.png" -format '%[fx:int(255*p{4,8}.r)] %[fx:int(255*p{4,8}.g)]' info:)
+e2e_check "a REPLAY mark is up during the playback ($mark)" bash -c "set -- $mark; [ \$1 -ge 100 ] && [ \$2 -le 40 ]"
 e2e_check "the playback ends where the recording does" \
     e2e_wait_for_line "$GAME_DIR/out" '^played back ' 60
+sleep 0.5
+e2e_screenshot "$E2E_ARTIFACTS/replay_end_card.png"
+# The card's navy ground with its gold and white words, in the middle of the screen.
+card=$(convert "$E2E_ARTIFACTS/replay_end_card.png" -format '%[fx:int(255*p{75,95}.b)] %[fx:int(255*p{75,95}.r)]' info:)
+e2e_check "it ends on the END OF REPLAY card ($card)" bash -c "set -- $card; [ \$1 -ge 20 ] && [ \$1 -le 48 ] && [ \$2 -le 8 ]"
 e2e_check "window: same frames, score and digest as the window game" \
     same_end "$(end_of_game "$GAME_DIR/out" 'played back')" "$RECORDED"
 e2e_check "no difference reported" bash -c "! grep -q '^Playback:' '$GAME_DIR/err'"
-# Back on the title: Q and W together quit.
-sleep 3
-xdotool keydown q keydown w
-sleep 0.3
-xdotool keyup q keyup w
-e2e_wait_exit 10
+# Back on the title after the card: Q and W together quit (pressed until the
+# title takes them).
+for ((try = 0; try < 15; try++)); do
+    xdotool keydown q keydown w
+    sleep 0.3
+    xdotool keyup q keyup w
+    e2e_wait_exit 1
+    [ "$E2E_STATUS" != 124 ] && break
+done
 e2e_check "back on the title after the playback; Q+W quits with status 0" [ "$E2E_STATUS" = 0 ]
 
 # --- damaged recordings end start-up --------------------------------------------

@@ -9,12 +9,17 @@
 //   ./replay --update FILE
 //       plays FILE back and writes it again with the digests and score that
 //       today's rules give (the actions stay; frames after a game over go)
-//   ./replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N]
+//   ./replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N] [--pilot]
+//                  [--idle N]
 //       plays FRAMES frames on level LEVEL (1..21), with 1005 lives unless
 //       --lives says otherwise, in stretches of random actions and of a
 //       simple pilot that hunts the nearest alien, both driven by the tool's
 //       own generator seeded from SEED; writes the actions the ship took and
-//       then runs --update on the file in a fresh process for its digests
+//       then runs --update on the file in a fresh process for its digests;
+//       with --pilot the pilot flies every frame (the attract mode's demos),
+//       and --idle N holds no button for the first N frames (the landers
+//       carry the humanoids off meanwhile); it prints the frames
+//       where play first shows a seizure, a rescue, open space and a boss
 // One game per process: the game's random numbers must start afresh.
 #include <unistd.h>
 
@@ -27,6 +32,7 @@
 #include "alien/alien.h"
 #include "alien/level_table.h"
 #include "platform/input.h"
+#include "player/humanoid.h"
 #include "player/ship.h"
 #include "shell/digest.h"
 #include "shell/game.h"
@@ -65,6 +71,20 @@ const ActionOdds MADE_UP_ODDS[] = {
 
 Recording made_up;  // --make builds its recording here (static: it is large)
 
+// How --make chooses the actions.
+struct MakeOptions {
+    bool pilot_only;  // the pilot flies every frame
+    int idle;         // frames at the start with no button held
+};
+
+// Frames where a made-up game first showed what a demo is chosen for; -1 = never.
+struct Sights {
+    int seizure = -1;  // a lander holds a humanoid
+    int rescue = -1;   // a humanoid dropped by its shot carrier is falling
+    int space = -1;    // the planet is lost
+    int boss = -1;     // a boss is up
+};
+
 // The tool's own generator (xorshift32): the game's rand() is never touched.
 uint32_t next_random(uint32_t &state) {
     state ^= state << 13;
@@ -76,7 +96,8 @@ uint32_t next_random(uint32_t &state) {
 int usage() {
     fprintf(stderr, "usage: replay FILE\n"
                     "       replay --update FILE\n"
-                    "       replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N]\n");
+                    "       replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N] [--pilot]\n"
+                    "                     [--idle N]\n");
     return 2;
 }
 
@@ -131,15 +152,20 @@ bool worth_chasing(const Alien &a) {
 }
 
 // The pilot: turns toward the nearest alien, thrusts while it is far, fires
-// when facing it and backs off when it is close.
-ActionBits pilot_actions() {
+// when facing it and backs off when it is close. With `rescue_first` (the
+// demos' pilot) a lander carrying a humanoid goes before any nearer alien.
+ActionBits pilot_actions(bool rescue_first) {
     double best = 1e9, to_x = 0, to_y = 0;
+    bool best_carries = false;
     for (const Alien &a : aliens) {
         if (!worth_chasing(a)) continue;
+        const bool carries = rescue_first && a.seized != -1;
+        if (best_carries && !carries) continue;
         const double dx = (a.x + a.box_x + a.box_w / 2) / PX - (ship.x / PX + 11.5);
         const double dy = (a.y + a.box_y + a.box_h / 2) / PX - (ship.y / PX + 10.5);
         const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < best) {
+        if (d < best || (carries && !best_carries)) {
+            best_carries = carries;
             best = d;
             to_x = dx;
             to_y = dy;
@@ -160,7 +186,21 @@ ActionBits pilot_actions() {
 // Plays `frames` frames from the start of `level` (0-based), choosing each
 // frame's actions as the stretch in hand says, and keeps the actions the
 // ship took in made_up; returns the digest after the last frame.
-StateDigest play_made_up(int level, int frames, int aliens, int start_lives, uint32_t rng) {
+// Notes the first frame of each sight a demo may be chosen for.
+void note_sights(Sights &seen, int frame) {
+    for (const Alien &h : humanoids) {
+        if (h.state == HUMAN_SEIZED && seen.seizure < 0) seen.seizure = frame;
+        if (h.state == HUMAN_FALLING && seen.rescue < 0 && seen.seizure >= 0) seen.rescue = frame;
+    }
+    if (in_space && seen.space < 0) seen.space = frame;
+    for (const Alien &a : aliens) {
+        if (a.state == BOSS && seen.boss < 0) seen.boss = frame;
+    }
+}
+
+StateDigest play_made_up(int level, int frames, int aliens, int start_lives, uint32_t rng,
+                         const MakeOptions &opt) {
+    Sights seen;
     aliens_enabled = aliens;
     headless_start_game(level);
     lives = start_lives;
@@ -170,26 +210,33 @@ StateDigest play_made_up(int level, int frames, int aliens, int start_lives, uin
     ActionBits held = 0;
     StateDigest digest = state_digest();
     while (made_up.frames < frames) {
-        if (stretch_left-- <= 0) {
+        if (opt.pilot_only) {
+            stretch_left = frames;
+            piloted = true;
+        } else if (stretch_left-- <= 0) {
             piloted = !piloted;
             stretch_left = STRETCH_MIN + static_cast<int>(next_random(rng) % (STRETCH_SPREAD + 1));
         }
         if (piloted) {
-            held = pilot_actions();
+            held = pilot_actions(opt.pilot_only);
         } else if (hold_left-- <= 0) {
             held = random_actions(rng);
             hold_left = MIN_HOLD + static_cast<int>(next_random(rng) % (HOLD_SPREAD + 1));
         }
+        if (made_up.frames < opt.idle) held = 0;
         arm_played_actions(held);
         const FrameResult r = headless_frame(0);
         disarm_played_actions();
         append_frame(made_up, last_actions);
+        note_sights(seen, made_up.frames);
         digest = state_digest();
         made_up.final_score = score;
         if (r == FRAME_CONTINUE) continue;
         if (headless_end_level(r) == GAME_OVER) break;
         start_level();
     }
+    printf("sights: seizure %d, rescue %d, space %d, boss %d\n", seen.seizure, seen.rescue,
+           seen.space, seen.boss);
     return digest;
 }
 
@@ -203,9 +250,14 @@ int make(int argc, char **argv) {
     const uint32_t seed = static_cast<uint32_t>(number(argv[5], 0));
     int aliens = 1;
     long start_lives = DEFAULT_LIVES;
+    MakeOptions opt = {false, 0};
     for (int i = 6; i < argc; i++) {
         if (strcmp(argv[i], "--no-aliens") == 0) {
             aliens = 0;
+        } else if (strcmp(argv[i], "--pilot") == 0) {
+            opt.pilot_only = true;
+        } else if (strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            opt.idle = static_cast<int>(number(argv[++i], 0));
         } else if (strcmp(argv[i], "--lives") == 0 && i + 1 < argc) {
             start_lives = number(argv[++i], 0);
         } else {
@@ -221,7 +273,7 @@ int make(int argc, char **argv) {
         return 1;
     }
     const StateDigest digest = play_made_up(static_cast<int>(level) - 1, static_cast<int>(frames),
-                                            aliens, static_cast<int>(start_lives), seed);
+                                            aliens, static_cast<int>(start_lives), seed, opt);
     printf("made %d frames, score %d, digest %08x\n", made_up.frames, made_up.final_score,
            static_cast<unsigned>(digest));
     made_up.final_score = 0;  // the renewal fills in the end

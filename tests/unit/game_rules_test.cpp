@@ -76,7 +76,21 @@ TEST_F(EndOfLifeFixture, DestroyedAsABossLevelIsClearedCountsAsCompleted) {
     EXPECT_EQ(restock_humanoids, 1) << "this path keeps the restock flag";
 }
 
+// A hall of fame full of scores no test game reaches, so game over asks for
+// no initials; emptied again at the end.
+struct FullHall {
+    FullHall() {
+        for (int i = 0; i < HALL_SIZE; i++) hall_insert(hall, HallEntry{1000000000, 21, "TOP"});
+        write_hall();
+    }
+    ~FullHall() {
+        hall = HallTable{};
+        write_hall();
+    }
+};
+
 TEST(GameOver, WritesOnlyImprovedRecords) {
+    FullHall full;
     write_checked_value("score", "high", 5000);
     write_checked_value("score", "level", 6);
     best_score = 5000;
@@ -110,6 +124,39 @@ TEST(GameOver, WritesOnlyImprovedRecords) {
     EXPECT_EQ(read_checked_value("score", "level"), 9);
     EXPECT_EQ(best_score, 7000);
 
+    write_checked_value("score", "high", 0);
+    write_checked_value("score", "level", 0);
+    score = 0;
+}
+
+TEST(GameOver, AScoreThatEntersTheHallAsksForInitialsAndKeepsThem) {
+    ASSERT_TRUE(headless_init(true));
+    hall = HallTable{};
+    write_hall();
+    hall_insert(hall, HallEntry{900, 3, "OLD"});
+    write_hall();
+    score = 900;  // ties the entry already there: goes below it
+    current_level = 4;
+    // Fire still held from play, let go, up (A to B), let go, right, START.
+    const uint32_t fire = uint32_t{1} << button_index(Button::KEY_A);
+    const uint32_t up = uint32_t{1} << button_index(Button::JOY_UP);
+    const uint32_t right = uint32_t{1} << button_index(Button::JOY_R);
+    const uint32_t start = uint32_t{1} << button_index(Button::START);
+    const uint32_t script[] = {fire, fire, 0, up, 0, right, 0, start};
+    set_button_script(script, sizeof script / sizeof script[0]);
+    game_in_play = 1;  // the player's own game, not a playback
+    testing::internal::CaptureStdout();
+    game_over();
+    const std::string out = testing::internal::GetCapturedStdout();
+    clear_scripted_buttons();
+    EXPECT_NE(out.find("initials for place 2, score 900"), std::string::npos) << out;
+    read_hall();  // as the next game start does, from the settings
+    ASSERT_EQ(hall.count, 2);
+    EXPECT_STREQ(hall.entries[0].initials, "OLD");
+    EXPECT_STREQ(hall.entries[1].initials, "BAA");
+    EXPECT_EQ(hall.entries[1].level, 5);
+    hall = HallTable{};
+    write_hall();
     write_checked_value("score", "high", 0);
     write_checked_value("score", "level", 0);
     score = 0;

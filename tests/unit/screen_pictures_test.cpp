@@ -123,8 +123,8 @@ TEST(ScreenPictures, NumberPanelsLieOnDarkOpaqueGround) {
         int x, y, w, h;
     };
     const Panel panels[] = {
-        {"best score", 223, 176, 80, 14},
-        {"start level", 223, 216, 80, 14},
+        {"best score", 223, 170, 80, 14},
+        {"start level", 223, 208, 80, 14},
     };
     const Picture title = load("data/titlescreen.png");
     ASSERT_TRUE(title);

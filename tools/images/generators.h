@@ -57,3 +57,4 @@ Canvas make_titlescreen(Context &ctx);
 Canvas make_chrome(Context &ctx);
 Canvas make_levelscreen(Context &ctx);
 Canvas make_levelback(Context &ctx);
+Canvas make_hallscreen(Context &ctx);

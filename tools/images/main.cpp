@@ -51,6 +51,7 @@ enum ImageId {
     IMG_CHROME,
     IMG_LEVELSCREEN,
     IMG_LEVELBACK,
+    IMG_HALLSCREEN,
     NUM_IMAGES
 };
 
@@ -92,6 +93,7 @@ constexpr ImageSpec IMAGES[] = {
     {"chrome.png", 432, 1, 45, make_chrome},                    // IMG_CHROME: wraps every 120
     {"levelscreen.png", 320, 1, 240, make_levelscreen},         // IMG_LEVELSCREEN
     {"levelback.png", 436, 1, 240, make_levelback},             // IMG_LEVELBACK: wraps every 120
+    {"hallscreen.png", 320, 1, 240, make_hallscreen},           // IMG_HALLSCREEN: chrome band see-through
 };
 static_assert(std::size(IMAGES) == NUM_IMAGES, "one row per image");
 

@@ -34,8 +34,8 @@ struct Panel {
 };
 enum PanelId { PANEL_HISCORE, PANEL_LEVEL, NUM_PANELS };
 constexpr std::array<Panel, NUM_PANELS> PANELS = {{
-    {"HI-SCORE", 223, 176, 80, 14}, // PANEL_HISCORE: best score
-    {"LEVEL", 223, 216, 80, 14},    // PANEL_LEVEL: start level
+    {"HI-SCORE", 223, 170, 80, 14}, // PANEL_HISCORE: best score
+    {"LEVEL", 223, 208, 80, 14},    // PANEL_LEVEL: start level, its frame clear of the help line
 }};
 
 constexpr const char *TITLE = "SKARVELIN";
@@ -50,6 +50,15 @@ constexpr float LOGO_CAP_PX = LOGO_UNIT_PX * LOGO_CAP_UNITS;
 constexpr int LOGO_SS = 4; // the logo is drawn this many times larger, then averaged
 constexpr LogoSetting LOGO_SET_HI = {LOGO_UNIT_PX * LOGO_SS, 2.0f, 0.18f};
 constexpr const char *HELP = "UP/DOWN: LEVEL   ENTER: START   ESC: SETTINGS   Q+W: QUIT";
+constexpr int HELP_STRIP_H = 9;  // rows of the dimmed strip under the help line
+
+// The hall of fame's picture: where the game writes the ten rows, and its words.
+constexpr int HALL_TABLE_X = 28, HALL_TABLE_Y = 50, HALL_TABLE_W = 264, HALL_TABLE_H = 148;
+constexpr const char *HALL_HEADING = "HALL OF FAME";
+constexpr const char *HALL_NOTE_1 = "EACH SCORE AS IT STOOD AT GAME OVER:";
+constexpr const char *HALL_NOTE_2 = "A NEW GAME GOES ON FROM THE LAST GAME'S SCORE";
+constexpr const char *HALL_HELP = "ENTER: START   ANY OTHER KEY: TITLE";
+constexpr std::uint64_t SEED_HALL = 0x4A11;
 
 // Chrome colour stops: sky above the horizon, polished ground below it.
 struct Stop {
@@ -294,6 +303,17 @@ void paint_panel(Canvas &img, const Font &font, const Panel &p) {
     draw_text(img, font, p.label, 11, tx, p.y + 2, pal::LABEL, true);
 }
 
+// The help line along the bottom on a dimmed strip, shrunk until it fits; used by
+// the title and the hall of fame pictures.
+void paint_help_line(Canvas &img, const Font &font, const char *help) {
+    int help_px = 10;
+    while (help_px > 7 && text_width(font, help, help_px) > W - 8)
+        --help_px;
+    dim_rect(img, 0, H - HELP_STRIP_H, W, HELP_STRIP_H, 0.3f);
+    const int hw = text_width(font, help, help_px);
+    draw_text(img, font, help, help_px, (W - hw) / 2, H - 8, {210, 220, 240}, false);
+}
+
 // A short fading exhaust trail of flame puffs behind the title ship; used by make_titlescreen.
 void paint_exhaust(Layer &layer, Vec2 from, Vec2 dir, int puffs) {
     for (int k = puffs - 1; k >= 0; --k) {
@@ -381,11 +401,49 @@ Canvas make_titlescreen(Context &ctx) {
     for (const Panel &p : PANELS)
         paint_panel(img, font, p);
 
-    int help_px = 10;
-    while (help_px > 7 && text_width(font, HELP, help_px) > W - 8)
-        --help_px;
-    dim_rect(img, 0, H - 9, W, 9, 0.3f);
-    const int hw = text_width(font, HELP, help_px);
-    draw_text(img, font, HELP, help_px, (W - hw) / 2, H - 8, {210, 220, 240}, false);
+    paint_help_line(img, font, HELP);
+    return img;
+}
+
+// Hall of fame picture (main's image table): the title's deep space, stars and planet,
+// the chrome band with the heading cut into it in gold, a dark framed table the game
+// writes the ten best games on, the note on what a score holds and the help line.
+Canvas make_hallscreen(Context &ctx) {
+    const Font &font = ctx.font();
+    Canvas img(W, H, {0, 0, 0});
+    paint_deep_space(img, SEED_HALL, 1.2f);
+    Rng rng(SEED_HALL);
+    paint_stars(img, rng, 200, 60.0f, 255.0f);
+    paint_home_planet(img, ctx.terrain(), {300.0f, 330.0f}, 150.0f);
+    // A lander fleeing off the top left corner, as on the title.
+    Context &c = ctx;
+    const Canvas lander = make_lander(c);
+    Canvas one(13, 13);
+    one.blit_region(lander, 13, 0, 0, 0, 13, 13);
+    img.blit_masked(scale_up(one, 2), 6, 206);
+    dither_565(img);
+
+    // The heading in the chrome band: the strip shows through the band around it.
+    for (int y = 0; y < BAND_H; ++y)
+        for (int x = 0; x < W; ++x)
+            img.at(x, y) = KEY;
+    const Lettering head = make_lettering(font, HALL_HEADING, 28, 2.0f, 2.0f);
+    const int hx = (W - head.outline.w) / 2, hy = (BAND_H - head.outline.h) / 2;
+    draw_mask(img, head.outline, hx + 2, hy + 2, {10, 4, 20});
+    draw_mask(img, head.outline, hx, hy, {30, 14, 50});
+    draw_mask(img, head.fill, hx + (head.outline.w - head.fill.w) / 2,
+              hy + (head.outline.h - head.fill.h) / 2, pal::GOLD);
+    for (int x = 0; x < W; ++x) {
+        img.at(x, BAND_H) = {70, 110, 190};
+        img.at(x, BAND_H + 1) = {20, 28, 60};
+    }
+
+    const Panel table = {"", HALL_TABLE_X, HALL_TABLE_Y, HALL_TABLE_W, HALL_TABLE_H};
+    paint_panel(img, font, table);
+    const int n1 = text_width(font, HALL_NOTE_1, 8), n2 = text_width(font, HALL_NOTE_2, 8);
+    dim_rect(img, 0, 203, W, 22, 0.45f);
+    draw_text(img, font, HALL_NOTE_1, 8, (W - n1) / 2, 205, pal::LABEL, true);
+    draw_text(img, font, HALL_NOTE_2, 8, (W - n2) / 2, 215, pal::LABEL, true);
+    paint_help_line(img, font, HALL_HELP);
     return img;
 }

@@ -1,0 +1,92 @@
+// The hall of fame's page and the marks of a game playing itself.
+#include "ui/hall_screen.h"
+
+#include "display/assets.h"
+#include "display/pages.h"
+#include "display/transitions.h"
+#include "platform/input.h"
+#include "platform/pacing.h"
+#include "ui/screen_art.h"
+
+namespace {
+
+constexpr int CHROME_BAND_H = 45;   // rows of the chrome strip under the heading
+constexpr int CHROME_STEP = 8;      // pixels the strip moves per pass, as on the title
+constexpr int CHROME_PERIOD = 120;  // the strip repeats every 120 pixels
+constexpr int ROWS_Y = 53;          // first row's text
+constexpr int ROW_H = 14;           // between two rows
+constexpr int RANK_X = 58, INITIALS_X = 72, SCORE_X = 218, LEVEL_X = 276;  // column anchors
+constexpr int BLINK_FRAMES = 32;    // half a blink of "PRESS START"
+constexpr int END_CARD_US = 2000000;  // how long "END OF REPLAY" stays
+
+// One row: rank, initials, score and level, or dashes for an empty place.
+void draw_row(BITMAP *page, const HallTable &table, int i, int colour) {
+    const int y = ROWS_Y + i * ROW_H;
+    textprintf_right_ex(page, large_font, RANK_X, y, colour, -1, "%d.", i + 1);
+    if (i >= table.count) {
+        textout_ex(page, large_font, "---", INITIALS_X, y, makecol(90, 100, 130), -1);
+        return;
+    }
+    const HallEntry &e = table.entries[i];
+    textout_ex(page, large_font, e.initials, INITIALS_X, y, colour, -1);
+    textprintf_right_ex(page, large_font, SCORE_X, y, colour, -1, "%d", e.score);
+    textprintf_right_ex(page, large_font, LEVEL_X, y, colour, -1, "L%02d", e.level);
+}
+
+} // namespace
+
+void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass) {
+    blit(screen_images[IMG_CHROME], page, (pass * CHROME_STEP) % CHROME_PERIOD, 0, 0, 0,
+         SCREEN_W_PX, CHROME_BAND_H);
+    masked_blit(screen_images[IMG_HALL], page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    for (int i = 0; i < HALL_SIZE; i++) {
+        const int colour = i == highlight ? makecol(255, 210, 90) : makecol(255, 255, 255);
+        draw_row(page, table, i, colour);
+    }
+}
+
+HallResult hall_screen() {
+    load_screen_images();
+    HallResult result = HALL_TIMED_OUT;
+    for (int pass = 0; pass < HALL_SHOW_PASSES; pass++) {
+        draw_hall(draw_page(), hall, -1, pass);
+        const ActionBits flags = read_actions();
+        wait_for_retrace();
+        flip_page();
+        if (flags & action_mask(ACTION_START)) {
+            result = HALL_PLAY;
+            break;
+        }
+        if (flags != 0) {
+            result = HALL_TO_TITLE;
+            break;
+        }
+    }
+    BITMAP *shown = shown_page();
+    clear_bitmap(shown);
+    fade_out(shown, 16);
+    return result;
+}
+
+void draw_self_play_mark(BITMAP *page, const char *mark, bool press_start, int frame) {
+    const int w = text_length(large_font, mark);
+    rectfill(page, 2, 2, 2 + w + 7, 2 + 15, makecol(140, 0, 0));
+    rect(page, 1, 1, 2 + w + 8, 2 + 16, makecol(255, 255, 255));
+    textout_ex(page, large_font, mark, 6, 3, makecol(255, 255, 255), -1);
+    if (press_start && (frame / BLINK_FRAMES) % 2 == 0) {
+        textout_centre_ex(page, large_font, "PRESS START", SCREEN_W_PX / 2, 200,
+                          makecol(255, 230, 90), makecol(0, 0, 0));
+    }
+}
+
+void end_of_replay_card(int final_score) {
+    BITMAP *page = draw_page();
+    rectfill(page, 70, 90, 250, 146, makecol(0, 0, 32));
+    rect(page, 69, 89, 251, 147, makecol(255, 255, 255));
+    textout_centre_ex(page, large_font, "END OF REPLAY", 160, 98, makecol(255, 210, 90), -1);
+    textprintf_centre_ex(page, large_font, 160, 120, makecol(255, 255, 255), -1, "SCORE %d",
+                         final_score);
+    flip_page();
+    screen_sleep_us(END_CARD_US);
+    fade_out(draw_page(), 16);
+}

@@ -1,0 +1,194 @@
+// The hall of fame: its order, its entries in the settings file, the
+// initials editor, and a demo played in the middle of a run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <allegro.h>
+
+#include "platform/buttons.h"
+#include "platform/input.h"
+#include "shell/digest.h"
+#include "shell/game.h"
+#include "shell/headless.h"
+#include "shell/play_state.h"
+#include "shell/recording.h"
+#include "shell/settings.h"
+#include "state/hall.h"
+#include "ui/initials.h"
+
+namespace {
+
+// An entry with a score, a level and initials.
+HallEntry entry(int score, int level, const char *initials) {
+    HallEntry e = {score, level, ""};
+    snprintf(e.initials, sizeof e.initials, "%s", initials);
+    return e;
+}
+
+// The initials of the table, best first, joined by spaces.
+std::string names(const HallTable &t) {
+    std::string s;
+    for (int i = 0; i < t.count; i++) s += std::string(i ? " " : "") + t.entries[i].initials;
+    return s;
+}
+
+// A stored value with a correct check over any text (a forger who knows the check).
+std::string checked(const char *text) {
+    char v[96];
+    snprintf(v, sizeof v, "\"%s:%x\"", text, score_check(text));
+    return v;
+}
+
+} // namespace
+
+TEST(HallOrder, TiesKeepTheOlderFirstAndTheEleventhDropsOut) {
+    HallTable t = {};
+    const char *const letters[] = {"AAA", "BBB", "CCC", "DDD", "EEE",
+                                   "FFF", "GGG", "HHH", "III", "JJJ"};
+    for (int i = 0; i < HALL_SIZE; i++) EXPECT_EQ(hall_insert(t, entry(1000 * (i + 1), 1, letters[i])), 0);
+    EXPECT_EQ(names(t), "JJJ III HHH GGG FFF EEE DDD CCC BBB AAA");
+    // A tie goes below the entry it ties with.
+    EXPECT_EQ(hall_insert(t, entry(5000, 2, "TIE")), 6);
+    EXPECT_EQ(names(t), "JJJ III HHH GGG FFF EEE TIE DDD CCC BBB");  // AAA, the eleventh, is gone
+    EXPECT_EQ(t.count, HALL_SIZE);
+    // A full table takes no score that only ties its last entry, nor a lower one.
+    EXPECT_EQ(hall_place(t, 2000), -1);
+    EXPECT_EQ(hall_insert(t, entry(1999, 1, "LOW")), -1);
+    EXPECT_EQ(hall_place(t, 2001), 9);
+    EXPECT_EQ(hall_place(t, 99999), 0);
+    // An empty table takes any score, even 0.
+    HallTable empty = {};
+    EXPECT_EQ(hall_place(empty, 0), 0);
+}
+
+TEST(HallSettings, EntriesRoundTripAndDamagedOnesAreDropped) {
+    char good[96];
+    format_hall_entry(entry(12345, 4, "ABC"), good, sizeof good);
+    EXPECT_EQ(std::string(good), checked("12345/4/ABC"));
+    HallEntry e = {};
+    ASSERT_TRUE(parse_hall_entry(good, e));
+    EXPECT_EQ(e.score, 12345);
+    EXPECT_EQ(e.level, 4);
+    EXPECT_STREQ(e.initials, "ABC");
+
+    std::string edited = good;
+    edited[3] = '9';  // the score changed by hand, the check kept
+    const std::string cases[] = {
+        edited,                          // hand-edited score
+        checked("12345/4/ab"),           // lower case, two letters
+        checked("12345/4/ABCD"),         // four letters
+        checked("-5/4/ABC"),             // negative score
+        checked("12345/0/ABC"),          // level below 1
+        checked("12345/22/ABC"),         // level beyond the table
+        checked("12345/4/ABC/x"),        // something after the initials
+        checked("99999999999/4/ABC"),    // a score beyond an int
+        "12345/4/ABC",                   // no check at all
+        "",
+    };
+    for (const std::string &c : cases) EXPECT_FALSE(parse_hall_entry(c.c_str(), e)) << c;
+    EXPECT_FALSE(parse_hall_entry(nullptr, e));
+}
+
+TEST(HallSettings, ReadingDropsTheForgedAndOrdersTheRest) {
+    set_config_data("", 0);
+    char value[96];
+    format_hall_entry(entry(500, 1, "LOW"), value, sizeof value);
+    set_config_string("hall", "1", value);  // out of order on disk
+    format_hall_entry(entry(900, 3, "TOP"), value, sizeof value);
+    set_config_string("hall", "2", value);
+    set_config_string("hall", "3", "\"999999/9/BAD:1\"");  // a forged entry
+    format_hall_entry(entry(500, 2, "TWO"), value, sizeof value);
+    set_config_string("hall", "4", value);
+    read_hall();
+    EXPECT_EQ(names(hall), "TOP LOW TWO");
+    // Written back: three keys, the unused places removed.
+    write_hall();
+    EXPECT_TRUE(parse_hall_entry(get_config_string("hall", "1", nullptr), hall.entries[0]));
+    EXPECT_STREQ(get_config_string("hall", "3", ""), checked("500/2/TWO").c_str());
+    EXPECT_EQ(get_config_string("hall", "4", nullptr), nullptr);
+    // The best score's own keys are not the hall's.
+    EXPECT_EQ(get_config_string("score", "high", nullptr), nullptr);
+    set_config_data("", 0);
+    hall = HallTable{};
+}
+
+TEST(InitialsEditor, LettersWrapTheCursorStaysWithinAndTypingAdvances) {
+    InitialsEditor ed;
+    start_initials(ed);
+    EXPECT_STREQ(ed.letters, "AAA");
+    const ActionBits up = action_mask(ACTION_THRUST), down = action_mask(ACTION_REVERSE);
+    const ActionBits left = action_mask(ACTION_ROTATE_NEG), right = action_mask(ACTION_ROTATE_POS);
+    // Fire held from the game does nothing until every button is let go.
+    initials_buttons(ed, action_mask(ACTION_FIRE));
+    EXPECT_FALSE(ed.done);
+    initials_buttons(ed, 0);
+    // Down from A wraps to Z; up from Z wraps back to A.
+    initials_buttons(ed, down);
+    EXPECT_EQ(ed.letters[0], 'Z');
+    initials_buttons(ed, 0);
+    initials_buttons(ed, up);
+    EXPECT_EQ(ed.letters[0], 'A');
+    // A held button steps again only after the repeat time.
+    for (int i = 0; i < INITIALS_REPEAT_PASSES; i++) initials_buttons(ed, up);
+    EXPECT_EQ(ed.letters[0], 'A');
+    initials_buttons(ed, up);
+    EXPECT_EQ(ed.letters[0], 'B');
+    // Left stays on the first letter; right stops on the last.
+    initials_buttons(ed, 0);
+    initials_buttons(ed, left);
+    EXPECT_EQ(ed.cursor, 0);
+    for (int i = 0; i < 4; i++) {
+        initials_buttons(ed, 0);
+        initials_buttons(ed, right);
+    }
+    EXPECT_EQ(ed.cursor, INITIALS_LEN - 1);
+    // Typed letters, also those that are buttons in play, in either case.
+    ed.cursor = 0;
+    for (int c : {'q', 'Z', '7', 'a', 'x'}) initials_type(ed, c);
+    EXPECT_STREQ(ed.letters, "QZX");
+    EXPECT_EQ(ed.cursor, INITIALS_LEN - 1);
+    initials_buttons(ed, 0);
+    initials_buttons(ed, action_mask(ACTION_START));
+    EXPECT_TRUE(ed.done);
+}
+
+// A demo in the middle of a run plays exactly as in a fresh process, and the
+// player's game goes on afterwards as if it had never played.
+TEST(Demo, PlaysAsRecordedMidRunAndLeavesThePlayersStateAlone) {
+    ASSERT_TRUE(headless_init(true));
+    keep_fresh_play_state();  // as the game loop does before any game (tests before may have played)
+    // The player's random sequence in a buffer of the test's own, to see it untouched.
+    static char player_random[128];
+    char *const library_random = initstate(77, player_random, sizeof player_random);
+    headless_start_game(2);
+    for (int i = 0; i < 700; i++) {
+        if (headless_frame(uint32_t{1} << button_index(Button::KEY_A)) != FRAME_CONTINUE) break;
+    }
+    const StateDigest before = state_digest();
+    const int score_before = score;
+    char random_before[sizeof player_random];
+    memcpy(random_before, player_random, sizeof random_before);
+    ASSERT_EQ(load_demo("data/demo_boss.skrec"), RECORDING_OK);
+    enter_fresh_play_state();
+    start_game();
+    begin_recorded_game();
+    ASSERT_TRUE(playing_demo());
+    set_scripted_buttons(0);  // nobody touches a button: any would end the demo
+    play_levels();
+    end_recorded_game();
+    leave_fresh_play_state();
+    // The demo stops where its level is cleared; every checkpoint up to there matches.
+    EXPECT_GE(playback_report.frames_played, 4 * CHECKPOINT_INTERVAL);
+    EXPECT_EQ(playback_report.first_bad_checkpoint, 0);
+    EXPECT_EQ(state_digest(), before);
+    EXPECT_EQ(score, score_before);
+    EXPECT_FALSE(playing_demo());
+    // The player's generator is in force again, its numbers where they were
+    // (the first word only says where the generator stands in them).
+    EXPECT_EQ(setstate(library_random), player_random);
+    EXPECT_EQ(memcmp(random_before + 4, player_random + 4, sizeof player_random - 4), 0);
+    clear_scripted_buttons();
+}
