@@ -17,6 +17,7 @@ constexpr int LETTER_BOX_W = 24, LETTER_BOX_H = 22;  // one letter's box
 constexpr int LETTER_GAP = 10;                       // between the boxes
 constexpr int LETTERS_Y = 130;                       // top of the boxes
 constexpr int CURSOR_BLINK_PASSES = 16;              // half a blink of the cursor's box
+constexpr int HELP_STRIP_ROWS = 10;                  // the picture's help line at the bottom, and a row above
 constexpr int LETTER_SOUND_FREQ = 1600;
 
 // A letter stepped by `delta` within A..Z, wrapping round both ways.
@@ -62,6 +63,10 @@ void draw_initials_screen(const InitialsEditor &ed, int final_score, int place, 
     draw_letters(page, ed, pass);
     textout_centre_ex(page, large_font, "UP/DOWN  LEFT/RIGHT  ENTER", 160, 170,
                       makecol(170, 190, 230), -1);
+    // The hall's picture carries the hall page's own help line ("any other
+    // key: title"), which is not what keys do here: covered by a plain strip.
+    rectfill(page, 0, SCREEN_H_PX - HELP_STRIP_ROWS, SCREEN_W_PX - 1, SCREEN_H_PX - 1,
+             makecol(8, 10, 20));
 }
 
 } // namespace
