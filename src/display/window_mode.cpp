@@ -146,6 +146,7 @@ void finish_mode() {
     set_window_title(WINDOW_TITLE);
     hide_pointer();
     clear_bitmap(screen);
+    forget_shown_page();
 }
 
 } // namespace
@@ -180,15 +181,17 @@ bool open_game_window(int scale, bool full_screen) {
 }
 
 void present_page(BITMAP *page) {
-    const int w = page->w * window_view.scale;
-    const int h = page->h * window_view.scale;
+    const int scale = window_view.scale;
     acquire_bitmap(screen);
     _xwin_in_gfx_call = 1;
-    scale_blit(page, screen, window_view.scale, window_view.x, window_view.y);
+    const RowSpan rows = scale_changed_rows(page, screen, scale, window_view.x, window_view.y);
     _xwin_in_gfx_call = 0;
     // The frame reaches the desktop whole: written line by line as it was
-    // scaled, it would show torn between the lines of one page row.
-    _xwin_update_screen(window_view.x, window_view.y, w, h);
+    // scaled, it would show torn between the lines of one page row. Only the
+    // band of rows that changed is sent; a still frame sends nothing.
+    if (rows.first < rows.end)
+        _xwin_update_screen(window_view.x, window_view.y + rows.first * scale, page->w * scale,
+                            (rows.end - rows.first) * scale);
     release_bitmap(screen);
 }
 

@@ -109,6 +109,37 @@ bool fast_scale_fits(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
            y + src->h * factor <= dst->h;
 }
 
+// The page last shown through scale_changed_rows, and where: rows equal to
+// it need not be scaled again, as the target still holds them.
+uint16_t shown_rows[SCREEN_H_PX][SCREEN_W_PX];
+struct ShownAt {
+    BITMAP *dst;  // the target; null when nothing is known to be on it
+    int factor, x, y;
+} shown_at = {nullptr, 0, 0, 0};
+
+// Scales page rows [first, end) of `src` onto `dst` in one pass; the caller
+// has checked fast_scale_fits. Each line is reached through the bitmap's own
+// line access, so a window's screen learns which lines changed.
+void scale_rows(BITMAP *src, BITMAP *dst, int factor, int x, int y, int first, int end) {
+    const RowWidener widen = row_widener(bitmap_color_depth(dst), factor);
+    const int bytes = (bitmap_color_depth(dst) + 7) / 8;
+    const size_t row_bytes = static_cast<size_t>(bytes) * static_cast<size_t>(src->w * factor);
+    const size_t left = static_cast<size_t>(bytes) * static_cast<size_t>(x);
+    for (int row = first; row < end; row++) {
+        // The first of the row's lines is widened in place and copied to the
+        // others.
+        const uint16_t *in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, row));
+        uint8_t *line0 = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor)) + left;
+        widen(in, line0, src->w);
+        for (int k = 1; k < factor; k++) {
+            uint8_t *line = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor + k));
+            memcpy(line + left, line0, row_bytes);
+        }
+    }
+    bmp_unwrite_line(src);
+    bmp_unwrite_line(dst);
+}
+
 } // namespace
 
 int largest_scale_within(int area_w, int area_h) {
@@ -162,24 +193,34 @@ void scale_blit(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
         else stretch_blit(src, dst, 0, 0, src->w, src->h, x, y, src->w * factor, src->h * factor);
         return;
     }
-    const RowWidener widen = row_widener(bitmap_color_depth(dst), factor);
-    const int bytes = (bitmap_color_depth(dst) + 7) / 8;
-    const size_t row_bytes = static_cast<size_t>(bytes) * static_cast<size_t>(src->w * factor);
-    const size_t left = static_cast<size_t>(bytes) * static_cast<size_t>(x);
     acquire_bitmap(dst);
-    for (int row = 0; row < src->h; row++) {
-        // The first of the row's lines is widened in place and copied to the
-        // others; each line is reached through the bitmap's own line access,
-        // so a window's screen learns which lines changed.
-        const uint16_t *in = reinterpret_cast<const uint16_t *>(bmp_read_line(src, row));
-        uint8_t *first = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor)) + left;
-        widen(in, first, src->w);
-        for (int k = 1; k < factor; k++) {
-            uint8_t *line = reinterpret_cast<uint8_t *>(bmp_write_line(dst, y + row * factor + k));
-            memcpy(line + left, first, row_bytes);
-        }
-    }
-    bmp_unwrite_line(src);
-    bmp_unwrite_line(dst);
+    scale_rows(src, dst, factor, x, y, 0, src->h);
     release_bitmap(dst);
 }
+
+RowSpan scale_changed_rows(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
+    const RowSpan whole = {0, src->h};
+    if (src->w != SCREEN_W_PX || src->h != SCREEN_H_PX || !fast_scale_fits(src, dst, factor, x, y)) {
+        forget_shown_page();
+        scale_blit(src, dst, factor, x, y);
+        return whole;
+    }
+    const bool known = shown_at.dst == dst && shown_at.factor == factor && shown_at.x == x &&
+                       shown_at.y == y;
+    RowSpan changed = {src->h, 0};
+    acquire_bitmap(dst);
+    for (int row = 0; row < src->h; row++) {
+        const void *in = reinterpret_cast<const void *>(bmp_read_line(src, row));
+        if (known && memcmp(in, shown_rows[row], sizeof shown_rows[row]) == 0) continue;
+        memcpy(shown_rows[row], in, sizeof shown_rows[row]);
+        scale_rows(src, dst, factor, x, y, row, row + 1);
+        changed.first = std::min(changed.first, row);
+        changed.end = row + 1;
+    }
+    bmp_unwrite_line(src);
+    release_bitmap(dst);
+    shown_at = {dst, factor, x, y};
+    return changed.first < changed.end ? changed : RowSpan{0, 0};
+}
+
+void forget_shown_page() { shown_at = {nullptr, 0, 0, 0}; }

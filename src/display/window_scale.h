@@ -41,8 +41,26 @@ WindowScaleChoice choose_window_scale(const char *setting, int desktop_w, int de
 // block, nearest neighbour; clipped to `dst`. A 16-bit page goes to a 16-,
 // 24- or 32-bit target in one pass, its colours converted exactly as the
 // library converts 16-bit pixels for the desktop, so the target can go to the
-// window as a plain copy. Called by flip_page in a window and by tests.
+// window as a plain copy. Called by scale_changed_rows, the bench and tests.
 void scale_blit(BITMAP *src, BITMAP *dst, int factor, int x = 0, int y = 0);
+
+// Page rows [first, end); empty when first == end.
+struct RowSpan {
+    int first, end;
+};
+
+// scale_blit for the window, which keeps what it was last given: only the
+// rows of a 320x240 page that differ from the page last shown at the same
+// target, scale and place are scaled again, so a still part of the picture
+// costs nothing. Returns the span of rows written (empty when none); anything
+// scale_blit cannot do in one pass is copied whole. The target must keep what
+// it was given: whoever else draws on it calls forget_shown_page. Called by
+// present_page.
+RowSpan scale_changed_rows(BITMAP *src, BITMAP *dst, int factor, int x, int y);
+
+// Makes the next scale_changed_rows write every row. Called when the window
+// opens in a new mode, and by tests.
+void forget_shown_page();
 
 // Whether scale_blit converts a 16-bit page straight to `depth` (16, and 24
 // or 32 when the library has a converter for it). Called by the window's

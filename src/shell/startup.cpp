@@ -16,6 +16,7 @@
 #include "platform/buttons.h"
 #include "platform/data_folder.h"
 #include "platform/input.h"
+#include "platform/library_start.h"
 #include "platform/quit_signals.h"
 #include "platform/settings_file.h"
 #include "platform/ttf_font.h"
@@ -128,7 +129,7 @@ void startup(int argc, char **argv) {
     // loop forever on some stray bytes in a hand-edited settings file.
     set_uformat(U_ASCII);
     find_game_files();  // names the settings file before the library starts, or nothing is read
-    if (allegro_init() != 0) {
+    if (start_library() != 0) {
         // Without a display the library cannot start, and nothing after it can.
         // The library leaves its message empty when no system driver starts
         // at all, as with no display; say what that usually means.

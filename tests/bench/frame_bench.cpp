@@ -321,8 +321,9 @@ double mean_us(int frames, Step step) {
 }
 
 // Times the present of a page of busy play at scales 1, 3 and 8 into a
-// 32-bit picture: the one pass, and the old two steps (scaled 16-bit, then
-// the library's 16-to-32-bit conversion). Returns the exit status.
+// 32-bit picture: the one pass, the old two steps (scaled 16-bit, then the
+// library's 16-to-32-bit conversion), and the window's present of a page that
+// has not changed. Returns the exit status.
 int bench_present(int frames) {
     headless_start_game(7);
     for (int f = 0; f < 120; f++) headless_frame(scripted_buttons(f));
@@ -342,8 +343,15 @@ int bench_present(int frames) {
             GRAPHICS_RECT to = {window->w, window->h, static_cast<int>(window->line[1] - window->line[0]), window->line[0]};
             convert(&from, &to);
         });
-        fprintf(stderr, "present scale %d (%dx%d): one pass %.1f us, before (scale, then convert) %.1f us\n",
-                scale, window->w, window->h, one_pass, two_steps);
+        // The window's present of a page equal to the last one: every row
+        // compared, none scaled again.
+        forget_shown_page();
+        scale_changed_rows(page, window, scale, 0, 0);
+        const double still = mean_us(frames, [&] { scale_changed_rows(page, window, scale, 0, 0); });
+        fprintf(stderr,
+                "present scale %d (%dx%d): one pass %.1f us, before (scale, then convert) %.1f us, "
+                "unchanged page %.1f us\n",
+                scale, window->w, window->h, one_pass, two_steps, still);
         destroy_bitmap(window);
         destroy_bitmap(wide);
     }

@@ -3,13 +3,17 @@
 # scale 3 (the default on a 1920x1080 desktop), under Xvfb with no window
 # manager: start, leave the title, let the level's banner pass, then read the
 # process's user+system time from /proc/<pid>/stat across a fixed wall time
-# of play with nobody at the controls. Give several binaries to compare them
-# in one run, each played the same way in turn.
-# Usage: bash tests/bench/window_cpu.sh [seconds] skarvelin [other-skarvelin ...]
+# of play with nobody at the controls, or with --flying the ship thrusting
+# and turning all the while, so the view scrolls and nearly every row of the
+# picture changes each frame. Give several binaries to compare them in one
+# run, each played the same way in turn.
+# Usage: bash tests/bench/window_cpu.sh [--flying] [seconds] skarvelin [other-skarvelin ...]
 set -u
+flying=0
+if [ "${1:-}" = "--flying" ]; then flying=1; shift; fi
 seconds=20
 if [[ "${1:-}" =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
-[ "$#" -ge 1 ] || { echo "usage: window_cpu.sh [seconds] skarvelin [other-skarvelin ...]"; exit 2; }
+[ "$#" -ge 1 ] || { echo "usage: window_cpu.sh [--flying] [seconds] skarvelin [other-skarvelin ...]"; exit 2; }
 
 display=""
 for _ in $(seq 1 20); do
@@ -44,11 +48,13 @@ for bin in "$@"; do
     done
     sleep 3  # the level's banner
     size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    [ "$flying" = 1 ] && xdotool keydown Up keydown Left
     read -r u0 s0 < <(cpu_ticks "$game_pid")
     w0=$(date +%s.%N)
     sleep "$seconds"
     read -r u1 s1 < <(cpu_ticks "$game_pid")
     w1=$(date +%s.%N)
+    [ "$flying" = 1 ] && xdotool keyup Up keyup Left
     awk -v b="$bin" -v s="$size" -v u="$((u1 - u0))" -v k="$((s1 - s0))" -v hz="$ticks_per_s" -v w0="$w0" -v w1="$w1" \
         'BEGIN { printf "%s\n    window %s: %.1f%% of one core (%.2f s user + %.2f s system over %.1f s)\n", b, s, 100 * (u + k) / hz / (w1 - w0), u / hz, k / hz, w1 - w0 }'
     kill "$game_pid" 2>/dev/null

@@ -66,6 +66,29 @@ start_with_settings() {
 
 root_window=$(xwininfo -root | awk '/Window id/ { print $4 }')
 
+# The most times any one thread of process PID went to sleep and woke up per
+# second over SECONDS: the library's background thread, which otherwise rests
+# 1 ms at a time, is the one that wakes most.
+busiest_thread_wakeups() {
+    local pid=$1 seconds=$2 t
+    local -A before
+    for t in /proc/"$pid"/task/*; do
+        before[$t]=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status")
+    done
+    sleep "$seconds"
+    for t in "${!before[@]}"; do
+        echo $(( ($(awk '/^voluntary_ctxt_switches/ { print $2 }' "$t/status") - ${before[$t]}) / seconds ))
+    done | sort -n | tail -n 1
+}
+
+# Whether the busiest thread of process PID wakes at most MAX times a second.
+wakes_at_most() {
+    local n
+    n=$(busiest_thread_wakeups "$1" 3)
+    echo "    busiest thread: $n wake-ups a second" >&2
+    [ "$n" -le "$2" ]
+}
+
 # --- the default: the largest scale that fits, crisp, pausing on focus loss ----
 start_with_settings ""
 e2e_check "title then play at scale 3" title_then_play
@@ -78,6 +101,10 @@ e2e_screenshot "$E2E_ARTIFACTS/window_play.png"
 e2e_check "title pixels are crisp 3x3 blocks" crisp_at "$E2E_ARTIFACTS/window_title.png" 3
 e2e_check "play pixels are crisp 3x3 blocks" crisp_at "$E2E_ARTIFACTS/window_play.png" 3
 e2e_check "play shows no pause panel" no_panel_at "$E2E_ARTIFACTS/window_play.png" 300 450
+# A thousand a second without the slack the background thread is started with.
+e2e_check "no thread of the game wakes more than 500 times a second" wakes_at_most "$GAME_PID" 500
+e2e_check "the game's own thread keeps the slack it was started with" \
+    [ "$(cat "/proc/$GAME_PID/timerslack_ns")" = "$(cat /proc/$$/timerslack_ns)" ]
 
 # Focus to the desktop itself: the game runs on in the background and opens
 # its pause menu (the panel around (100, 150) of the page, (300, 450) here).

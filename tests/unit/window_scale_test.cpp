@@ -6,6 +6,7 @@
 #include <allegro/internal/aintern.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/pages.h"
@@ -180,6 +181,55 @@ TEST(WindowScale, OnePassGivesTheOldFramePixelForPixel) {
             destroy_bitmap(window);
         }
     }
+    destroy_bitmap(page);
+}
+
+// Whether `window` holds `page` at (x, y) and `factor` exactly as a fresh
+// one-pass copy onto a blank target of the same size gives it.
+bool shows_page(BITMAP *window, BITMAP *page, int factor, int x, int y) {
+    BITMAP *fresh = create_bitmap_ex(bitmap_color_depth(window), window->w, window->h);
+    clear_bitmap(fresh);
+    scale_blit(page, fresh, factor, x, y);
+    const size_t row = static_cast<size_t>(page->w) * factor * bitmap_color_depth(window) / 8;
+    const size_t left = static_cast<size_t>(x) * bitmap_color_depth(window) / 8;
+    bool same = true;
+    for (int r = y; r < y + page->h * factor && same; r++)
+        same = memcmp(window->line[r] + left, fresh->line[r] + left, row) == 0;
+    destroy_bitmap(fresh);
+    return same;
+}
+
+TEST(WindowScale, OnlyTheRowsThatChangedAreScaledAgain) {
+    BITMAP *page = create_bitmap_ex(16, SCREEN_W_PX, SCREEN_H_PX);
+    for (int y = 0; y < SCREEN_H_PX; y++)
+        for (int x = 0; x < SCREEN_W_PX; x++)
+            reinterpret_cast<uint16_t *>(page->line[y])[x] = static_cast<uint16_t>(x * 7 + y * 131);
+    const int factor = 3, ox = 4, oy = 2;
+    BITMAP *window = create_bitmap_ex(32, SCREEN_W_PX * 4, SCREEN_H_PX * 4);
+    clear_to_color(window, makecol32(255, 0, 255));
+    forget_shown_page();
+    auto span = [](RowSpan s) { return std::to_string(s.first) + ".." + std::to_string(s.end); };
+
+    EXPECT_EQ(span(scale_changed_rows(page, window, factor, ox, oy)), "0..240") << "the first page is whole";
+    EXPECT_TRUE(shows_page(window, page, factor, ox, oy));
+    EXPECT_EQ(span(scale_changed_rows(page, window, factor, ox, oy)), "0..0") << "a still page sends nothing";
+
+    putpixel(page, 10, 50, makecol16(255, 255, 0));
+    putpixel(page, 319, 120, makecol16(0, 255, 255));
+    EXPECT_EQ(span(scale_changed_rows(page, window, factor, ox, oy)), "50..121");
+    EXPECT_TRUE(shows_page(window, page, factor, ox, oy)) << "both changed rows reached the window";
+
+    // Anything that moves the picture or draws over it starts again whole.
+    clear_to_color(window, 0);
+    forget_shown_page();
+    EXPECT_EQ(span(scale_changed_rows(page, window, factor, ox, oy)), "0..240") << "forgotten";
+    EXPECT_TRUE(shows_page(window, page, factor, ox, oy));
+    EXPECT_EQ(span(scale_changed_rows(page, window, 2, ox, oy)), "0..240") << "another scale";
+    EXPECT_EQ(span(scale_changed_rows(page, window, 2, 0, oy)), "0..240") << "another place";
+    EXPECT_TRUE(shows_page(window, page, 2, 0, oy));
+    EXPECT_EQ(span(scale_changed_rows(page, window, 8, 0, 0)), "0..240") << "too large: the library clips";
+    EXPECT_EQ(span(scale_changed_rows(page, window, 2, 0, oy)), "0..240") << "after the library's copy";
+    destroy_bitmap(window);
     destroy_bitmap(page);
 }
 
