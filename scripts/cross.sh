@@ -28,13 +28,15 @@ emulator() {
   esac
 }
 
-# step NAME COMMAND...: runs a step and says how long it took.
+# step NAME COMMAND...: runs a step, says how long it took, and returns the
+# command's status (a caller's "|| failures=..." turns set -e off in here).
 step() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
   echo "== $name"
-  "$@"
+  "$@" || status=$?
   echo "== $name: $((SECONDS - start)) s"
+  return "$status"
 }
 
 step "cross packages" bash scripts/setup-cross.sh build-cross/sysroot "${ARCHES[@]}"
@@ -54,8 +56,9 @@ failures=0
 replay_lines() {
   local dir=$1 file=$2
   shift 2
+  # A replay that fails prints other lines; the comparison after it says so.
   (cd "$dir" && "$@" ./replay "$file" 2>/dev/null | grep -E '^played back|: (plays|DIFFERS)' |
-    sed "s|^.*/||")
+    sed "s|^.*/||") || true
 }
 
 # compare NAME EXPECTED ACTUAL: one line ok/FAIL.

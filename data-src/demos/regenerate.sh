@@ -7,9 +7,10 @@
 #     bash data-src/demos/regenerate.sh build      # from the repository root
 #
 # Each row: the demo's name, the level it starts on (1 to 21), its frames,
-# the seed (unused by the pilot alone, kept for the tool's arguments), and the
-# options for `replay --make`: the pilot flies every frame (--pilot), after
-# holding nothing for --idle frames so the landers can seize a humanoid.
+# the seed `replay --make` asks for (it drives only random input, so with the
+# pilot flying every frame any seed makes the same demo), and the options: the
+# pilot flies every frame (--pilot), after holding nothing for --idle frames
+# so the landers can seize a humanoid.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: regenerate.sh BUILD_DIR}" && pwd)

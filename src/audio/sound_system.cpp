@@ -13,17 +13,11 @@
 
 namespace {
 
-bool device_present = false;  // the library found a device that plays
-
 #ifdef SKARVELIN_HAVE_ALSA
-int alsa_complaints = 0;  // error lines the ALSA library wanted to print
-
 // Takes the place of the ALSA library's printer of error lines. Its lines
 // (a missing card, a sound server not running) say the same as our one line,
-// in words a player cannot act on; they are only counted.
-void count_alsa_complaint(const char *, int, const char *, int, const char *, ...) {
-    alsa_complaints++;
-}
+// in words a player cannot act on; they are dropped.
+void ignore_alsa_complaint(const char *, int, const char *, int, const char *, ...) {}
 #endif
 
 // The library's ALSA driver asks for about 93 ms of sound ahead (4096 frames
@@ -34,11 +28,11 @@ constexpr const char *ALSA_PERIOD_FRAMES = "1024";  // frames of one period
 constexpr const char *ALSA_PERIODS = "8";           // periods in the buffer
 
 // Hands the ALSA driver our buffer, unless the settings file's own [sound]
-// section says otherwise. Given as an override, so the values are never
-// written into the player's settings file. Called before install_sound.
+// section says otherwise. Given as an override, which start_sound_system
+// takes back once the driver has read it, so the values never reach the
+// player's settings file. Called before install_sound.
 void choose_alsa_buffer() {
-    static char overrides[128];  // the override's text: a [sound] section of at most two keys
-    overrides[0] = '\0';
+    char overrides[128] = "";  // a [sound] section of at most two keys; the library copies it
     const bool fragsize_set = get_config_string("sound", "alsa_fragsize", nullptr) != nullptr;
     const bool numfrags_set = get_config_string("sound", "alsa_numfrags", nullptr) != nullptr;
     if (fragsize_set && numfrags_set) return;
@@ -57,13 +51,15 @@ bool start_sound_system() {
 #ifdef SKARVELIN_HAVE_ALSA
     // The library's ALSA driver shares this process's ALSA library, so the
     // handler covers its probes and anything the library reports later.
-    snd_lib_error_set_handler(count_alsa_complaint);
+    snd_lib_error_set_handler(ignore_alsa_complaint);
 #endif
     choose_alsa_buffer();
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) return false;
-    device_present = digi_driver != nullptr && digi_driver->id != DIGI_NONE;
-    if (!device_present) fputs("no sound device - playing silently\n", stderr);
+    const bool installed = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    // The driver read its buffer while it started; an override left in place
+    // would be listed with the settings and saved into the player's file.
+    override_config_file(nullptr);
+    if (!installed) return false;
+    if (digi_driver == nullptr || digi_driver->id == DIGI_NONE)
+        fputs("no sound device - playing silently\n", stderr);
     return true;
 }
-
-bool sound_device_present() { return device_present; }

@@ -10,6 +10,3 @@
 // the terminal. Called once by startup, before the screen opens.
 bool start_sound_system();
 
-// Whether a real sound device plays the game's sound (false on the silent
-// driver). Valid after start_sound_system.
-bool sound_device_present();

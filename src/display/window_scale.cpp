@@ -150,13 +150,10 @@ int largest_scale_within(int area_w, int area_h) {
 
 int fitting_window_scale(int desktop_w, int desktop_h) {
     if (desktop_w <= 0 || desktop_h <= 0) return MIN_WINDOW_SCALE;
-    // In whole hundredths, so 85% of an odd size is not rounded up.
-    const long room_w = static_cast<long>(desktop_w) * DESKTOP_SHARE_PERCENT;
-    const long room_h = static_cast<long>(desktop_h) * DESKTOP_SHARE_PERCENT;
-    int scale = MIN_WINDOW_SCALE;
-    for (int s = MIN_WINDOW_SCALE + 1; s <= MAX_WINDOW_SCALE; s++)
-        if (100L * SCREEN_W_PX * s <= room_w && 100L * SCREEN_H_PX * s <= room_h) scale = s;
-    return scale;
+    // Rounded down in whole pixels, so 85% of an odd size is not rounded up.
+    const long room_w = static_cast<long>(desktop_w) * DESKTOP_SHARE_PERCENT / 100;
+    const long room_h = static_cast<long>(desktop_h) * DESKTOP_SHARE_PERCENT / 100;
+    return largest_scale_within(static_cast<int>(room_w), static_cast<int>(room_h));
 }
 
 int parse_window_scale(const char *text) {

@@ -175,19 +175,6 @@ PadState read_pad() {
     return pad;
 }
 
-// Whether text holds word, ignoring case.
-bool contains_ignoring_case(const char *text, const char *word) {
-    const size_t n = strlen(word);
-    for (const char *p = text; *p; p++) {
-        size_t i = 0;
-        while (i < n && p[i] && tolower(static_cast<unsigned char>(p[i])) ==
-                                    tolower(static_cast<unsigned char>(word[i])))
-            i++;
-        if (i == n) return true;
-    }
-    return false;
-}
-
 // The name joystick 0 gives through the Linux joystick interface, from the
 // device the library opened (its settings' joystick_device, else js0), or ""
 // when it cannot be asked. Called once by init_joystick_layout.
@@ -236,7 +223,7 @@ JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport 
     // interface, numbers as the handheld does; any other device there is a
     // desktop pad.
     if (!report.linux_interface) return LAYOUT_HANDHELD;
-    if (report.name && contains_ignoring_case(report.name, "GP2X")) return LAYOUT_HANDHELD;
+    if (report.name && strcasestr(report.name, "GP2X") != nullptr) return LAYOUT_HANDHELD;
     return pad;
 }
 
@@ -263,15 +250,13 @@ void init_joystick_layout() {
 #else
     const bool linux_interface = false;
 #endif
-    const JoystickReport report{linux_interface, name, pad.num_axes, pad.num_buttons};
+    const JoystickReport report{linux_interface, name, pad.num_buttons};
     bool ignored = false;
     layout = choose_joystick_layout(setting, report, &ignored);
     if (ignored) printf("joystick layout %.40s ignored - using auto\n", setting);
     printf("joystick 0: '%s' (%d axes, %d buttons) - %s layout\n", name[0] ? name : "unnamed",
            pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
 }
-
-JoystickLayout joystick_layout() { return layout; }
 
 // Polls both sources and returns one bit per held Button. Called by the input layer.
 uint32_t read_physical_buttons() {

@@ -33,7 +33,6 @@ struct PadState {
 struct JoystickReport {
     bool linux_interface;  // read through the Linux joystick interface (/dev/input/js*)
     const char *name;      // the device's name, or "" when unknown
-    int num_axes;          // axes reported
     int num_buttons;       // buttons reported
 };
 
@@ -54,9 +53,6 @@ uint32_t pad_buttons(JoystickLayout layout, const PadState &pad);
 // picks its layout and prints one line about it. Called by startup after the
 // joystick is installed.
 void init_joystick_layout();
-
-// The layout in force (handheld until init_joystick_layout runs). Used by tests.
-JoystickLayout joystick_layout();
 
 // Bit b set = Button b held (Button order of the input layer). Polls the
 // joystick and reads the keyboard. Called by the input layer.

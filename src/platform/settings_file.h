@@ -31,7 +31,8 @@ const char *settings_file_path();
 // configuration file: keys outside any section first, then each section
 // ("[name]", a blank line before every section but a first line) with its
 // "key = value" lines. Sections and keys whose names start with '#' stay in
-// memory, as the library keeps them. Called by save_settings and tests.
+// memory, as the library keeps them. Comments in a hand-edited file are not
+// kept: the library does not hold them. Called by save_settings and tests.
 std::string settings_text();
 
 // Writes the whole configuration held in memory to the settings file.

@@ -4,6 +4,7 @@
 #include "shell/digest.h"
 
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "alien/alien.h"
@@ -49,7 +50,7 @@ StateDigest digest_values(StateDigest h, const int32_t *values, int count) {
 }
 
 // Every counter the rules of play keep between frames, in digest order.
-int *const PLAY_COUNTERS[NUM_PLAY_COUNTERS] = {
+int *const PLAY_COUNTERS[] = {
     &current_level,          // the level in play
     &lives,                  // ships left
     &smart_bombs,            // Organic Blasts left
@@ -82,6 +83,7 @@ int *const PLAY_COUNTERS[NUM_PLAY_COUNTERS] = {
     &camera_x,               // the camera follows the ship
     &camera_y,               // ... both ways
 };
+static_assert(std::size(PLAY_COUNTERS) == NUM_PLAY_COUNTERS, "a row for every counter");
 
 StateDigest state_digest() {
     int32_t counters[NUM_PLAY_COUNTERS + 1];

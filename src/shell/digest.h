@@ -24,4 +24,4 @@ constexpr int NUM_PLAY_COUNTERS = 31;  // counters in PLAY_COUNTERS
 // ship's timers, the aliens' gates, the camera), in the order the digest
 // takes them. The digest and the play-state copies of a demo walk it, so a
 // counter added here is both digested and kept.
-extern int *const PLAY_COUNTERS[NUM_PLAY_COUNTERS];
+extern int *const PLAY_COUNTERS[];

@@ -5,9 +5,10 @@
 #include "alien/level_table.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "platform/buttons.h"
+#include "platform/data_folder.h"
 #include "platform/settings_file.h"
 #include "player/ship.h"
-#include "platform/buttons.h"
 #include "shell/game.h"
 #include "shell/play_state.h"
 #include "shell/recording.h"
@@ -176,14 +177,14 @@ void game_over() {
 }
 
 bool play_demo() {
-    const char *path = DEMO_FILES[next_demo];
+    const char *name = DEMO_FILES[next_demo];
     next_demo = (next_demo + 1) % NUM_DEMOS;
-    const RecordingStatus status = load_demo(path);
+    const RecordingStatus status = load_demo(data_file(name));
     if (status != RECORDING_OK) {
-        fprintf(stderr, "Cannot play the demo %s: %s\n", path, recording_status_text(status));
+        fprintf(stderr, "Cannot play the demo %s: %s\n", data_file(name), recording_status_text(status));
         return false;
     }
-    printf("demo %s\n", path);
+    printf("demo %s\n", name);
     enter_fresh_play_state();
     start_game();
     clear_keybuf();
@@ -223,8 +224,8 @@ void run_game_loop() {
         const bool over = play_levels();
         end_recorded_game();
         if (playback) {
-            // A playback is not the player's game: no best score, no hall.
-            game_in_play = 0;
+            // A playback is not the player's game (game_in_play stayed 0):
+            // no best score, no hall.
             if (over) game_over_message();
             end_of_replay_card(playback_report.score);
             // The next game starts as the first game of a run would, whatever

@@ -39,33 +39,35 @@ bool fresh_kept = false;  // `fresh` holds the program-start state
 char demo_random[RANDOM_STATE_BYTES];
 char *player_random = nullptr;  // the player's random state, while a demo plays
 
-// Copies the live state into a record. Called by both ways in.
-void copy_out(PlayState &s) {
-    for (int i = 0; i < NUM_PLAY_COUNTERS; i++) s.counters[i] = *PLAY_COUNTERS[i];
-    s.particles_started = particles_started;
-    s.last_actions = last_actions;
-    s.ship = ship;
-    memcpy(s.ship_shots, ship_shots, sizeof s.ship_shots);
-    memcpy(s.aliens, aliens, sizeof s.aliens);
-    memcpy(s.warps, warps, sizeof s.warps);
-    memcpy(s.alien_shots, alien_shots, sizeof s.alien_shots);
-    memcpy(s.humanoids, humanoids, sizeof s.humanoids);
-    memcpy(s.particles, particles, sizeof s.particles);
+// Copies one part of the state between a record and the live game.
+template <typename T>
+void transfer_part(T &kept, T &live, bool to_live) {
+    if (to_live) memcpy(&live, &kept, sizeof live);
+    else memcpy(&kept, &live, sizeof live);
 }
 
-// Puts a record back as the live state.
-void copy_in(const PlayState &s) {
-    for (int i = 0; i < NUM_PLAY_COUNTERS; i++) *PLAY_COUNTERS[i] = s.counters[i];
-    particles_started = s.particles_started;
-    last_actions = s.last_actions;
-    ship = s.ship;
-    memcpy(ship_shots, s.ship_shots, sizeof s.ship_shots);
-    memcpy(aliens, s.aliens, sizeof s.aliens);
-    memcpy(warps, s.warps, sizeof s.warps);
-    memcpy(alien_shots, s.alien_shots, sizeof s.alien_shots);
-    memcpy(humanoids, s.humanoids, sizeof s.humanoids);
-    memcpy(particles, s.particles, sizeof s.particles);
+// Copies every part of the state between a record and the live game, one
+// list for both ways so no part can be kept but not put back. Called by both
+// ways in and the way out.
+void transfer(PlayState &s, bool to_live) {
+    for (int i = 0; i < NUM_PLAY_COUNTERS; i++)
+        transfer_part(s.counters[i], *PLAY_COUNTERS[i], to_live);
+    transfer_part(s.particles_started, particles_started, to_live);
+    transfer_part(s.last_actions, last_actions, to_live);
+    transfer_part(s.ship, ship, to_live);
+    transfer_part(s.ship_shots, ship_shots, to_live);
+    transfer_part(s.aliens, aliens, to_live);
+    transfer_part(s.warps, warps, to_live);
+    transfer_part(s.alien_shots, alien_shots, to_live);
+    transfer_part(s.humanoids, humanoids, to_live);
+    transfer_part(s.particles, particles, to_live);
 }
+
+// Copies the live state into a record.
+void copy_out(PlayState &s) { transfer(s, false); }
+
+// Puts a record back as the live state.
+void copy_in(PlayState &s) { transfer(s, true); }
 
 } // namespace
 

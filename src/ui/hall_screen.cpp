@@ -35,10 +35,14 @@ void draw_row(BITMAP *page, const HallTable &table, int i, int colour) {
 
 } // namespace
 
-void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass) {
+void draw_hall_backdrop(BITMAP *page, int pass) {
     blit(screen_images[IMG_CHROME], page, (pass * CHROME_STEP) % CHROME_PERIOD, 0, 0, 0,
          SCREEN_W_PX, CHROME_BAND_H);
     masked_blit(screen_images[IMG_HALL], page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+}
+
+void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass) {
+    draw_hall_backdrop(page, pass);
     for (int i = 0; i < HALL_SIZE; i++) {
         const int colour = i == highlight ? makecol(255, 210, 90) : makecol(255, 255, 255);
         draw_row(page, table, i, colour);
@@ -88,5 +92,5 @@ void end_of_replay_card(int final_score) {
                          final_score);
     flip_page();
     screen_sleep_us(END_CARD_US);
-    fade_out(draw_page(), 16);
+    fade_out(shown_page(), 16);  // the card: the page being drawn next lacks it
 }

@@ -16,6 +16,10 @@ enum HallResult {
     HALL_PLAY,       // START: a game starts as from the title
 };
 
+// The hall's picture under its moving chrome band, for pass `pass`. Called by
+// draw_hall and the initials screen, which stands on the same picture.
+void draw_hall_backdrop(BITMAP *page, int pass);
+
 // Draws the page for one pass: chrome band, picture, the rows of `table`
 // (the row `highlight` lit; -1 for none). Called by hall_screen and tests.
 void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass);

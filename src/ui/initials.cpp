@@ -4,11 +4,13 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/sfx.h"
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "ui/hall_screen.h"
 #include "ui/screen_art.h"
 
 namespace {
@@ -53,8 +55,7 @@ void draw_letters(BITMAP *page, const InitialsEditor &ed, int pass) {
 // The whole screen for one pass: picture, chrome band, words, score, boxes.
 void draw_initials_screen(const InitialsEditor &ed, int final_score, int place, int pass) {
     BITMAP *page = draw_page();
-    blit(screen_images[IMG_CHROME], page, (pass * 8) % 120, 0, 0, 0, SCREEN_W_PX, 45);
-    masked_blit(screen_images[IMG_HALL], page, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    draw_hall_backdrop(page, pass);
     const int white = makecol(255, 255, 255), gold = makecol(255, 210, 90);
     textout_centre_ex(page, large_font, "GAME OVER", 160, 58, makecol(255, 80, 80), -1);
     textprintf_centre_ex(page, large_font, 160, 78, white, -1, "FINAL SCORE %d", final_score);
@@ -131,13 +132,15 @@ void initials_screen(int final_score, int place, char (&out)[INITIALS_LEN + 1]) 
             }
         }
         const ActionBits flags = letter_key_held() ? 0 : read_actions();
-        const int before = ed.letters[ed.cursor];
+        char before[sizeof ed.letters];
+        memcpy(before, ed.letters, sizeof before);
         initials_buttons(ed, flags);
-        if (ed.letters[ed.cursor] != before) play_sfx(SND_REBOUND_3, PAN_CENTRE, LETTER_SOUND_FREQ);
+        if (memcmp(before, ed.letters, sizeof before) != 0)  // a letter changed, not the cursor
+            play_sfx(SND_REBOUND_3, PAN_CENTRE, LETTER_SOUND_FREQ);
         draw_initials_screen(ed, final_score, place, pass);
         wait_for_retrace();
         flip_page();
     }
     snprintf(out, sizeof out, "%s", ed.letters);
-    fade_out(draw_page(), 16);
+    fade_out(shown_page(), 16);
 }

@@ -15,18 +15,12 @@ seconds=20
 if [[ "${1:-}" =~ ^[0-9]+$ ]]; then seconds=$1; shift; fi
 [ "$#" -ge 1 ] || { echo "usage: window_cpu.sh [--flying] [seconds] skarvelin [other-skarvelin ...]"; exit 2; }
 
-display=""
-for _ in $(seq 1 20); do
-    n=$((500 + RANDOM % 400))
-    [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+source "$(dirname "$0")/../e2e/lib.sh"
+e2e_own_desktop 1920x1080
+xvfb_pid=$E2E_DESKTOP_PID
 game_pid=""
 work=""
 trap '[ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null; kill $xvfb_pid 2>/dev/null; [ -n "$work" ] && rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 ticks_per_s=$(getconf CLK_TCK)
 
 # User and system clock ticks of a process so far.

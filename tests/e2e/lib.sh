@@ -87,6 +87,41 @@ e2e_hold_key() {
     xdotool keydown "$keyname" sleep "$(awk "BEGIN { print $ms / 1000 }")" keyup "$keyname"
 }
 
+# Presses a key for one pass of the title (its 5-pass cooldown is 83 ms) or
+# of the 50-ms menu loop, then lets go.
+tap() {
+    e2e_hold_key "$1" 55
+    sleep 0.25
+}
+
+# The pause-menu row the highlight is on (0..3), read off a screenshot kept
+# as E2E_ARTIFACTS/menu_row.png: the highlight's grey-green or red fills
+# x 80..240 of its row. -1 if none.
+menu_row_shown() {
+    local shot=$E2E_ARTIFACTS/menu_row.png r px
+    e2e_screenshot "$shot"
+    for r in 0 1 2 3; do
+        px=$(convert "$shot" -format "%[fx:int(255*p{82,$((100 + 20 * r))}.r)],%[fx:int(255*p{82,$((100 + 20 * r))}.g)]" info:)
+        case $px in
+        8[0-9],1[23][0-9] | 9[0-9],1[23][0-9] | 2[45][0-9],[0-9]) echo "$r"; return ;;
+        esac
+    done
+    echo -1
+}
+
+# Moves the menu's highlight to row N, looking after every press: a short
+# press can fall between two of the menu's passes or be seen by two.
+menu_go_to_row() {
+    local want=$1 now i
+    for ((i = 0; i < 12; i++)); do
+        now=$(menu_row_shown)
+        [ "$now" = "$want" ] && return 0
+        if [ "$now" -lt "$want" ]; then e2e_hold_key Down 70; else e2e_hold_key Up 70; fi
+        sleep 0.3
+    done
+    return 1
+}
+
 # Saves a screenshot of the game's window as a PNG (the screen is as large
 # as the window, so the root window serves when the window is not known).
 e2e_screenshot() {
@@ -182,3 +217,59 @@ e2e_done() {
     echo "  $E2E_PASSES passed, $E2E_FAILS failed"
     exit "$E2E_FAILS"
 }
+
+# --- desktops of their own, and what the window shows ------------------------
+
+# Starts an Xvfb desktop of SIZE (WxH) on a free display, points DISPLAY at
+# it and waits until it answers; E2E_DESKTOP_PID is its process, for the
+# caller's exit trap. For tests that need more than the shared 320x240.
+e2e_own_desktop() {
+    local size=$1 display="" n
+    for _ in $(seq 1 20); do
+        n=$((500 + RANDOM % 400))
+        [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+    done
+    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    E2E_DESKTOP_PID=$!
+    export DISPLAY=$display
+    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts the game with the given settings file contents (empty: none) and
+# waits for its window at its final size (the library maps the window
+# before it sizes it, and says "windowed" once the mode is set).
+start_with_settings() {
+    GAME_DIR=$(e2e_workdir)
+    [ -n "$1" ] && printf '%s\n' "$1" >"$GAME_DIR/skarvelin.ini"
+    e2e_start_game
+    e2e_wait_window
+    e2e_wait_for_line "$GAME_DIR/out" '^windowed - ' 10
+}
+
+# Whether every SxS block of the region WxH+X+Y of the screenshot is one
+# colour: sampling one pixel per block and blowing it back up must give the
+# very same picture. A picture of a few flat colours would pass without
+# proving anything, so the region must hold a real picture's many colours.
+crisp_region() {
+    local file=$1 region=$2 s=$3 w h
+    convert "$file" -crop "$region" +repage "$file.region.png"
+    w=$(identify -format '%w' "$file.region.png")
+    h=$(identify -format '%h' "$file.region.png")
+    [ "$(identify -format '%k' "$file.region.png")" -gt 100 ] || return 1
+    convert "$file.region.png" -sample "$((w / s))x$((h / s))!" -sample "${w}x${h}!" "$file.resampled.png"
+    [ "$(compare -metric AE "$file.region.png" "$file.resampled.png" null: 2>&1)" = 0 ]
+}
+
+# crisp_region over the whole screenshot.
+crisp_at() { crisp_region "$1" "$(identify -format '%wx%h+0+0' "$1")" "$2"; }
+
+# Whether the screenshot's pixel at (X, Y) is the pause panel's grey-green
+# (64, 92, 92 through the 16-bit screen), give or take the rounding.
+panel_at() {
+    local file=$1 x=$2 y=$3
+    convert "$file" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info: |
+        awk '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
+}
+
+# The opposite of panel_at: no pause menu at (X, Y).
+no_panel_at() { ! panel_at "$@"; }

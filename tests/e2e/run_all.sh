@@ -15,12 +15,9 @@ for tool in Xvfb xdotool import convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
 done
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+source "$here/lib.sh"
+e2e_own_desktop 320x240
+trap 'kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 
 passed=0
 failed=0

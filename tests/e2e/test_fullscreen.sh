@@ -9,18 +9,10 @@ source "$(dirname "$0")/lib.sh"
 
 command -v openbox >/dev/null || { echo "  FAIL  openbox is not installed (scripts/setup.sh)"; exit 1; }
 
-fs_display=""
-for _ in $(seq 1 20); do
-    n=$((500 + RANDOM % 400))
-    [ -e "/tmp/.X$n-lock" ] || { fs_display=:$n; break; }
-done
-Xvfb "$fs_display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-fs_xvfb_pid=$!
-export DISPLAY=$fs_display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_own_desktop 1920x1080
 openbox >/dev/null 2>&1 &
 wm_pid=$!
-trap 'kill $wm_pid 2>/dev/null; kill $fs_xvfb_pid 2>/dev/null' EXIT
+trap 'kill $wm_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 # The window manager is up once it has claimed the desktop.
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
@@ -32,11 +24,13 @@ window_geometry() {
 }
 
 # Waits until the window's geometry is $1 (the window manager moves it a
-# little after the game asks), up to 10 s.
+# little after the game asks), up to 10 s; with "size" as $2, only its WxH.
 wait_geometry() {
-    local want=$1 i
+    local want=$1 part=${2:-} now i
     for ((i = 0; i < 100; i++)); do
-        [ "$(window_geometry)" = "$want" ] && return 0
+        now=$(window_geometry)
+        [ "$part" = size ] && now=${now##*,}
+        [ "$now" = "$want" ] && return 0
         sleep 0.1
     done
     echo "    window is $(window_geometry), not $want"
@@ -44,15 +38,7 @@ wait_geometry() {
 }
 
 # Waits until the window's size is WxH, wherever the window manager put it.
-wait_size() {
-    local want=$1 i
-    for ((i = 0; i < 100; i++)); do
-        [ "$(window_geometry | cut -d, -f3)" = "$want" ] && return 0
-        sleep 0.1
-    done
-    echo "    window is $(window_geometry), not $want in size"
-    return 1
-}
+wait_size() { wait_geometry "$1" size; }
 
 # Counts the lines of the game's output that are exactly $1.
 count_lines() { grep -c -x -F "$1" "$GAME_DIR/out"; }
@@ -73,42 +59,13 @@ switch_with() {
     return 1
 }
 
-# Whether every SxS block of the region WxH+X+Y of the screenshot is one
-# colour, and the region holds a real picture's many colours.
-crisp_region() {
-    local file=$1 region=$2 s=$3 w h
-    convert "$file" -crop "$region" +repage "$file.region.png"
-    w=$(identify -format '%w' "$file.region.png")
-    h=$(identify -format '%h' "$file.region.png")
-    [ "$(identify -format '%k' "$file.region.png")" -gt 100 ] || return 1
-    convert "$file.region.png" -sample "$((w / s))x$((h / s))!" -sample "${w}x${h}!" "$file.resampled.png"
-    [ "$(compare -metric AE "$file.region.png" "$file.resampled.png" null: 2>&1)" = 0 ]
-}
-
 # Whether the region WxH+X+Y of the screenshot is all black.
 black_region() {
     [ "$(convert "$1" -crop "$2" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
 }
 
-# Whether the pixel at (X, Y) is the pause panel's grey-green.
-panel_at() {
-    local file=$1 x=$2 y=$3
-    convert "$file" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info: |
-        awk '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
-}
-no_panel_at() { ! panel_at "$@"; }
-
 # The settings file's fullscreen value.
 saved_mode() { awk -F' *= *' '/^\[/ { s = $0 } s == "[window]" && $1 == "fullscreen" { print $2 }' "$GAME_DIR/skarvelin.ini"; }
-
-# Starts the game with the given settings file contents (empty: none).
-start_with_settings() {
-    GAME_DIR=$(e2e_workdir)
-    [ -n "$1" ] && printf '%s\n' "$1" >"$GAME_DIR/skarvelin.ini"
-    e2e_start_game
-    e2e_wait_window
-    e2e_wait_for_line "$GAME_DIR/out" '^windowed - ' 10
-}
 
 root_window=$(xwininfo -root | awk '/Window id/ { print $4 }')
 PICTURE=1280x960+320+60  # the page at scale 4 in the middle of 1920x1080

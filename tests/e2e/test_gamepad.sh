@@ -55,6 +55,24 @@ shot() {
     e2e_screenshot "$E2E_ARTIFACTS/gamepad_$1.png"
 }
 
+# Presses START (button 7) until a level starts, up to three times: the title
+# may still be settling when the first press comes.
+start_pressed_until_play() {
+    for _ in 1 2 3; do
+        press 7 150
+        e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #' 1 && return 0
+    done
+    return 1
+}
+
+# Ends the game in play and closes the pad's FIFO.
+end_pad_game() {
+    e2e_stop_game
+    exec 7>&-
+    rm -rf "$GAME_DIR"
+    GAME_DIR=""
+}
+
 # Whether two screenshots differ in a region WxH+X+Y (pixels counted).
 region_differs() {
     local n
@@ -135,10 +153,7 @@ sleep 0.4
 shot weapon_3
 e2e_check "the left trigger changes it back to the triple shot" region_same weapon_1 weapon_3 $WEAPON
 e2e_check "the game is still running" kill -0 "$GAME_PID"
-e2e_stop_game
-exec 7>&-
-rm -rf "$GAME_DIR"
-GAME_DIR=""
+end_pad_game
 
 # --- the same pad read the handheld's way ---------------------------------------------
 GAME_DIR=$(e2e_workdir)
@@ -149,17 +164,8 @@ e2e_check "layout = handheld is obeyed" grep -q -x \
     "joystick 0: 'Fake Gamepad' (8 axes, 11 buttons) - handheld layout" "$GAME_DIR/out"
 press 9 150  # the handheld's Vol Up, the pad's left stick click here: does not start
 sleep 0.5
-e2e_check "in the handheld's numbering the pad's START (7) is still START" bash -c "
-    for _ in 1 2 3; do
-        printf '\\x00\\x00\\x00\\x00\\x01\\x00\\x01\\x07' >&7; sleep 0.15
-        printf '\\x00\\x00\\x00\\x00\\x00\\x00\\x01\\x07' >&7
-        grep -q '^LEVEL #' '$GAME_DIR/out' && exit 0; sleep 1
-        grep -q '^LEVEL #' '$GAME_DIR/out' && exit 0
-    done; exit 1"
-e2e_stop_game
-exec 7>&-
-rm -rf "$GAME_DIR"
-GAME_DIR=""
+e2e_check "in the handheld's numbering the pad's START (7) is still START" start_pressed_until_play
+end_pad_game
 
 # --- an unknown layout setting is reported and auto is used --------------------------
 GAME_DIR=$(e2e_workdir)
@@ -169,7 +175,6 @@ e2e_wait_for_line "$GAME_DIR/out" '^joystick 0:' 20
 e2e_check "an unknown layout is reported and auto is used" in_order "$GAME_DIR/out" \
     "joystick layout sideways ignored - using auto" \
     "joystick 0: 'Fake Gamepad' (8 axes, 11 buttons) - gamepad layout"
-e2e_stop_game
-exec 7>&-
+end_pad_game
 
 e2e_done

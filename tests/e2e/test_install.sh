@@ -13,38 +13,6 @@ SCRATCH=$(mktemp -d /tmp/skarvelin-install.XXXXXX)
 LOGS=$SCRATCH/logs  # the game's output, kept out of its working directory
 mkdir -p "$LOGS"
 
-# Presses a key for one pass of the 50-ms menu loop, then lets go.
-tap() {
-    e2e_hold_key "$1" 55
-    sleep 0.25
-}
-
-# The pause-menu row the highlight is on (0..3), read off a screenshot: the
-# highlight's grey-green or red fills x 80..240 of its row. -1 if none.
-menu_row_shown() {
-    local shot=$E2E_ARTIFACTS/install_menu_row.png r px
-    e2e_screenshot "$shot"
-    for r in 0 1 2 3; do
-        px=$(convert "$shot" -format "%[fx:int(255*p{82,$((100 + 20 * r))}.r)],%[fx:int(255*p{82,$((100 + 20 * r))}.g)]" info:)
-        case $px in
-        8[0-9],1[23][0-9] | 9[0-9],1[23][0-9] | 2[45][0-9],[0-9]) echo "$r"; return ;;
-        esac
-    done
-    echo -1
-}
-
-# Moves the menu's highlight to row N, looking after every press.
-menu_go_to_row() {
-    local want=$1 now i
-    for ((i = 0; i < 12; i++)); do
-        now=$(menu_row_shown)
-        [ "$now" = "$want" ] && return 0
-        if [ "$now" -lt "$want" ]; then e2e_hold_key Down 70; else e2e_hold_key Up 70; fi
-        sleep 0.3
-    done
-    return 1
-}
-
 # Starts BINARY in folder WORK with the environment given as NAME=VALUE words
 # (after "--", the game's options); output goes to LOGS/out and LOGS/err.
 start_in() {
@@ -70,6 +38,7 @@ e2e_check "cmake --install into a temporary prefix" [ $? = 0 ]
 mv "$SCRATCH/first-prefix" "$PREFIX"
 expected_files=(bin/skarvelin share/skarvelin/skarvelin.mod share/skarvelin/arial.ttf
     share/skarvelin/ship_strip.png share/skarvelin/back.png share/skarvelin/explode.wav
+    share/skarvelin/demo_swarm.skrec share/skarvelin/demo_boss.skrec share/skarvelin/demo_rescue.skrec
     share/man/man6/skarvelin.6.gz share/doc/skarvelin/README.md share/doc/skarvelin/copyright
     share/doc/skarvelin/arial.LICENSE)
 for size in 16 22 24 32 48 64 128 256; do
@@ -77,7 +46,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 missing=""
 for f in "${expected_files[@]}"; do [ -f "$PREFIX/$f" ] || missing="$missing $f"; done
-e2e_check "the program, data, icons, manual and docs are installed${missing:+ (missing:$missing)}" [ -z "$missing" ]
+e2e_check "the program, data, demos, icons, manual and docs are installed${missing:+ (missing:$missing)}" [ -z "$missing" ]
 desktop=$(ls "$PREFIX"/share/applications/*.desktop)
 metainfo=$(ls "$PREFIX"/share/metainfo/*.metainfo.xml)
 e2e_check "desktop entry valid (desktop-file-validate)" desktop-file-validate "$desktop"

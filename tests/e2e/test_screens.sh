@@ -11,40 +11,6 @@ shot_pixels() {
         grep -c -E '#(0000FF|00FF00|00FFFF|FF0000|FF00FF)' || true
 }
 
-# Presses a key for one pass of the title (its 5-pass cooldown is 83 ms) or
-# of the 50-ms menu loop, then lets go.
-tap() {
-    e2e_hold_key "$1" 55
-    sleep 0.25
-}
-
-# The pause-menu row the highlight is on (0..3), read off a screenshot: the
-# highlight's grey-green or red fills x 80..240 of its row. -1 if none.
-menu_row_shown() {
-    local shot=$E2E_ARTIFACTS/screens_menu_row.png r px
-    e2e_screenshot "$shot"
-    for r in 0 1 2 3; do
-        px=$(convert "$shot" -format "%[fx:int(255*p{82,$((100 + 20 * r))}.r)],%[fx:int(255*p{82,$((100 + 20 * r))}.g)]" info:)
-        case $px in
-        8[0-9],1[23][0-9] | 9[0-9],1[23][0-9] | 2[45][0-9],[0-9]) echo "$r"; return ;;
-        esac
-    done
-    echo -1
-}
-
-# Moves the menu's highlight to row N, looking after every press: a short
-# press can fall between two of the menu's passes or be seen by two.
-menu_go_to_row() {
-    local want=$1 now i
-    for ((i = 0; i < 12; i++)); do
-        now=$(menu_row_shown)
-        [ "$now" = "$want" ] && return 0
-        if [ "$now" -lt "$want" ]; then e2e_hold_key Down 70; else e2e_hold_key Up 70; fi
-        sleep 0.3
-    done
-    return 1
-}
-
 # Waits until the settings file holds a line matching the regex.
 ini_has() {
     local pattern=$1 i
@@ -133,7 +99,7 @@ e2e_check "the pause menu opens from the title" menu_go_to_row 2
 for ((i = 0; i < 4; i++)); do
     e2e_hold_key Escape 80  # released well within the setup's first 250 ms
     sleep 0.5
-    [[ $(menu_row_shown) == 2 ]] && convert "$E2E_ARTIFACTS/screens_menu_row.png" \
+    [[ $(menu_row_shown) == 2 ]] && convert "$E2E_ARTIFACTS/menu_row.png" \
         -format '%[fx:int(255*p{82,140}.r)]' info: | grep -q -E '^2[45][0-9]$' && break
 done
 # One key per prompt, in prompt order.

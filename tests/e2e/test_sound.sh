@@ -62,16 +62,25 @@ e2e_check "the sound server answers" bash -c "pactl info >/dev/null"
 
 # Starts recording the sink's monitor into FILE (raw, 16-bit mono).
 record_start() {
+    REC_FILE=$1
     parec -d game_sink.monitor --format=s16le --rate=$RATE --channels=1 --raw >"$1" &
     REC_PID=$!
     sleep 0.5
 }
 
-# Stops the recording.
+# Stops the recording and measures it into FILE.levels.
 record_stop() {
     kill "$REC_PID" 2>/dev/null
     wait "$REC_PID" 2>/dev/null
     REC_PID=""
+    levels "$REC_FILE"
+}
+
+# Records FILE for SECONDS and measures it.
+record_for() {
+    record_start "$1"
+    sleep "$2"
+    record_stop
 }
 
 # Levels of a recording: "start rms peak" per window into FILE.levels.
@@ -91,10 +100,7 @@ max_rms() {
 }
 
 # --- the floor: the sink with nothing playing --------------------------------------
-record_start "$PA_DIR/floor.raw"
-sleep 2
-record_stop
-levels "$PA_DIR/floor.raw"
+record_for "$PA_DIR/floor.raw" 2
 floor=$(max_rms "$PA_DIR/floor.raw.levels" 0 100)
 echo "    floor (loudest window, nothing playing): $floor dB"
 
@@ -104,10 +110,7 @@ e2e_start_game -U
 e2e_wait_title
 e2e_check "with the server running the game finds a sound device" \
     bash -c "! grep -q 'no sound device' '$GAME_DIR/err'"
-record_start "$PA_DIR/title.raw"
-sleep 3
-record_stop
-levels "$PA_DIR/title.raw"
+record_for "$PA_DIR/title.raw" 3
 title=$(median_rms "$PA_DIR/title.raw.levels" 0 100)
 echo "    title music: median $title dB"
 e2e_check "the title music is heard, 30 dB or more over the floor" \
@@ -128,7 +131,6 @@ record_stop
 e2e_check "the game played on" kill -0 "$GAME_PID"
 e2e_stop_game
 rm -rf "$GAME_DIR"
-levels "$PA_DIR/play.raw"
 L=$PA_DIR/play.raw.levels
 cp "$L" "$E2E_ARTIFACTS/sound_play.levels" 2>/dev/null
 length=$(tail -n 1 "$L" | cut -d' ' -f1)
@@ -162,7 +164,6 @@ t_done=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 record_stop
 e2e_stop_game
 rm -rf "$GAME_DIR"
-levels "$PA_DIR/shots.raw"
 S=$PA_DIR/shots.raw.levels
 music=$(median_rms "$S" 0 "$t_fire")
 music_max=$(max_rms "$S" 0 "$t_fire")
@@ -176,11 +177,8 @@ GAME_DIR=$(e2e_workdir)
 printf '[user]\nmus = 0\n' >"$GAME_DIR/skarvelin.ini"
 e2e_start_game -N
 e2e_wait_title
-record_start "$PA_DIR/mute.raw"
-sleep 3
-record_stop
+record_for "$PA_DIR/mute.raw" 3
 e2e_stop_game
-levels "$PA_DIR/mute.raw"
 mute=$(max_rms "$PA_DIR/mute.raw.levels" 0 100)
 echo "    title at music volume 0: loudest window $mute dB"
 e2e_check "music volume 0 gives no music (no window over the floor + 10 dB)" \

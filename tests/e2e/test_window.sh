@@ -6,62 +6,19 @@ source "$(dirname "$0")/lib.sh"
 
 # The shared server is only 320x240: this file brings its own 1920x1080
 # desktop, where 960x720 (scale 3) is the largest window inside 85% of it.
-big_display=""
-for _ in $(seq 1 20); do
-    n=$((500 + RANDOM % 400))
-    [ -e "/tmp/.X$n-lock" ] || { big_display=:$n; break; }
-done
-Xvfb "$big_display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-big_xvfb_pid=$!
-trap 'kill $big_xvfb_pid 2>/dev/null' EXIT
-export DISPLAY=$big_display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_own_desktop 1920x1080
+trap 'kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 
 # The game window's size as WxH.
 window_size() {
     xwininfo -id "$GAME_WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
 }
 
-# Whether every SxS block of the screenshot is one colour: sampling one pixel
-# per block and blowing it back up must give the very same picture. A
-# picture of a few flat colours would pass without proving anything, so it
-# must hold a real picture's many colours too.
-crisp_at() {
-    local file=$1 s=$2 w h
-    w=$(identify -format '%w' "$file")
-    h=$(identify -format '%h' "$file")
-    [ "$(identify -format '%k' "$file")" -gt 100 ] || return 1
-    convert "$file" -sample "$((w / s))x$((h / s))!" -sample "${w}x${h}!" "$file.resampled.png"
-    [ "$(compare -metric AE "$file" "$file.resampled.png" null: 2>&1)" = 0 ]
-}
-
-# Whether the screenshot's pixel at (X, Y) is the pause panel's grey-green
-# (64, 92, 92 through the 16-bit screen), give or take the rounding.
-panel_at() {
-    local file=$1 x=$2 y=$3
-    convert "$file" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info: |
-        awk '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
-}
-
-# The opposite of panel_at: no pause menu at (X, Y).
-no_panel_at() { ! panel_at "$@"; }
-
 # Waits for the settled title, keeps a screenshot of it, then starts play.
 title_then_play() {
     e2e_wait_title || return 1
     e2e_screenshot "$E2E_ARTIFACTS/window_title.png"
     e2e_leave_title
-}
-
-# Starts a game with the given settings file contents (empty: none) and
-# waits for its window at its final size (the library maps the window
-# before it sizes it, and says "windowed" once the mode is set).
-start_with_settings() {
-    GAME_DIR=$(e2e_workdir)
-    [ -n "$1" ] && printf '%s\n' "$1" >"$GAME_DIR/skarvelin.ini"
-    e2e_start_game
-    e2e_wait_window
-    e2e_wait_for_line "$GAME_DIR/out" '^windowed - ' 10
 }
 
 root_window=$(xwininfo -root | awk '/Window id/ { print $4 }')

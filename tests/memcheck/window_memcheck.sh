@@ -14,14 +14,10 @@ for tool in valgrind Xvfb xdotool xdpyinfo; do
 done
 [ -x "$wm_close" ] || { echo "missing $wm_close (built with the tests)"; exit 1; }
 
-display=""
-for _ in $(seq 1 20); do
-    n=$((500 + RANDOM % 400))
-    [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-done
+source "$(dirname "$0")/../e2e/lib.sh"
 # 1024x768: the window opens at scale 2, so the scaled, converted present runs.
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+e2e_own_desktop 1024x768
+xvfb_pid=$E2E_DESKTOP_PID
 work=$(mktemp -d /tmp/skarvelin-memcheck.XXXXXX)
 game_pid=""
 cleanup() {
@@ -30,8 +26,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 ln -s "$build/data" "$work/data"
 
 # Waits until FILE holds a line matching the regex, up to TIMEOUT seconds.

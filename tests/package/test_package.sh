@@ -12,6 +12,8 @@ source "$(dirname "$0")/../e2e/lib.sh"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 SCRATCH=$(mktemp -d /tmp/skarvelin-package.XXXXXX)
+E2E_DESKTOP_PID=""
+trap '[ -n "$E2E_DESKTOP_PID" ] && kill $E2E_DESKTOP_PID 2>/dev/null; rm -rf "$SCRATCH"' EXIT
 export E2E_ARTIFACTS=${E2E_ARTIFACTS:-$BUILD_DIR/e2e-artifacts}
 mkdir -p "$E2E_ARTIFACTS"
 
@@ -48,12 +50,7 @@ e2e_check "the menu entry is installed and starts the installed game" bash -c \
     "[ -n '$desktop' ] && grep -q -x 'Exec=skarvelin' '$desktop' && [ -x /usr/games/skarvelin ] &&
      grep -q '^ENV_PATH.*/usr/games' /etc/login.defs"
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null' EXIT
-export DISPLAY=$display
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+e2e_own_desktop 320x240
 mkdir -p "$SCRATCH/work" "$SCRATCH/home/.config/skarvelin"
 SETTINGS=$SCRATCH/home/.config/skarvelin/skarvelin.ini
 printf '[user]\nmus = 30\n' >"$SETTINGS"  # the player's own settings
@@ -85,5 +82,4 @@ e2e_check "apt-get purge forgets the package" bash -c \
 e2e_check "the player's settings stay" grep -q -x 'mus = 30' "$SETTINGS"
 e2e_check "nothing written to the working directory" bash -c "[ -z \"\$(ls -A '$SCRATCH/work')\" ]"
 
-rm -rf "$SCRATCH"
 e2e_done

@@ -211,7 +211,6 @@ StateDigest play_made_up(int level, int frames, int aliens, int start_lives, uin
     StateDigest digest = state_digest();
     while (made_up.frames < frames) {
         if (opt.pilot_only) {
-            stretch_left = frames;
             piloted = true;
         } else if (stretch_left-- <= 0) {
             piloted = !piloted;

@@ -20,6 +20,7 @@
 #include <allegro.h>
 
 #include "audio/music.h"
+#include "audio/sound_system.h"
 #include "display/pages.h"
 #include "platform/buttons.h"
 #include "platform/quit_signals.h"
@@ -188,6 +189,19 @@ TEST_F(SettingsSaveTest, TheLibraryNeverWritesTheFileItself) {
     flush_config_file();  // what the library's exit handler does
     EXPECT_EQ(read(file), "[user]\nmus = 30\n");
     EXPECT_EQ(get_config_int("user", "mus", 0), 77) << "the change is held in memory";
+}
+
+TEST_F(SettingsSaveTest, TheSoundBufferTheGameAsksForIsNeverSaved) {
+    const std::string file = path("s.ini");
+    write(file, "[user]\nmus = 30\n");
+    use_settings_file(file.c_str());
+    hold_settings_in_memory();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(start_sound_system());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(settings_text().find("alsa"), std::string::npos) << settings_text();
+    ASSERT_TRUE(save_settings());
+    EXPECT_EQ(read(file), "[user]\nmus = 30\n");
 }
 
 TEST_F(SettingsSaveTest, AFailedSaveSaysWhyOnceAndKeepsTheOldFile) {

@@ -29,16 +29,16 @@ struct LayoutCase {
 
 TEST(PadLayout, ChosenFromTheSettingOrWhatTheDeviceReports) {
     const LayoutCase cases[] = {
-        {"auto: a desktop pad", "auto", {true, "Microsoft X-Box 360 pad", 8, 11}, LAYOUT_GAMEPAD, false},
-        {"no setting is auto", nullptr, {true, "Generic USB Joystick", 2, 10}, LAYOUT_GAMEPAD, false},
-        {"auto: triggers also as buttons", "auto", {true, "Wireless Controller", 8, 13}, LAYOUT_GAMEPAD_13, false},
-        {"auto: the handheld's own driver", "auto", {false, "", 2, 11}, LAYOUT_HANDHELD, false},
-        {"auto: the handheld seen through the interface", nullptr, {true, "gp2x buttons", 2, 19}, LAYOUT_HANDHELD, false},
-        {"handheld forced on a desktop pad", "handheld", {true, "Pad", 8, 11}, LAYOUT_HANDHELD, false},
-        {"gamepad forced on the handheld's driver", "gamepad", {false, "", 2, 11}, LAYOUT_GAMEPAD, false},
-        {"gamepad forced keeps the button count's column", "gamepad", {true, "Pad", 8, 13}, LAYOUT_GAMEPAD_13, false},
-        {"unknown text is reported and auto used", "Gamepad", {true, "Pad", 8, 11}, LAYOUT_GAMEPAD, true},
-        {"empty text is reported and auto used", "", {false, "", 2, 11}, LAYOUT_HANDHELD, true},
+        {"auto: a desktop pad", "auto", {true, "Microsoft X-Box 360 pad", 11}, LAYOUT_GAMEPAD, false},
+        {"no setting is auto", nullptr, {true, "Generic USB Joystick", 10}, LAYOUT_GAMEPAD, false},
+        {"auto: triggers also as buttons", "auto", {true, "Wireless Controller", 13}, LAYOUT_GAMEPAD_13, false},
+        {"auto: the handheld's own driver", "auto", {false, "", 11}, LAYOUT_HANDHELD, false},
+        {"auto: the handheld seen through the interface", nullptr, {true, "gp2x buttons", 19}, LAYOUT_HANDHELD, false},
+        {"handheld forced on a desktop pad", "handheld", {true, "Pad", 11}, LAYOUT_HANDHELD, false},
+        {"gamepad forced on the handheld's driver", "gamepad", {false, "", 11}, LAYOUT_GAMEPAD, false},
+        {"gamepad forced keeps the button count's column", "gamepad", {true, "Pad", 13}, LAYOUT_GAMEPAD_13, false},
+        {"unknown text is reported and auto used", "Gamepad", {true, "Pad", 11}, LAYOUT_GAMEPAD, true},
+        {"empty text is reported and auto used", "", {false, "", 11}, LAYOUT_HANDHELD, true},
     };
     for (const LayoutCase &c : cases) {
         bool ignored = !c.ignored;

@@ -326,6 +326,16 @@ void paint_exhaust(Layer &layer, Vec2 from, Vec2 dir, int puffs) {
     }
 }
 
+// The title's and the hall's backdrop: deep space and `stars` stars from
+// `seed`, and the home planet of `radius` centred at `planet`.
+void paint_backdrop(Canvas &img, Context &ctx, std::uint64_t seed, int stars, Vec2 planet,
+                    float radius) {
+    paint_deep_space(img, seed, 1.2f);
+    Rng rng(seed);
+    paint_stars(img, rng, stars, 60.0f, 255.0f);
+    paint_home_planet(img, ctx.terrain(), planet, radius);
+}
+
 } // namespace
 
 // Chrome strip (main's image table), 432 x 45: sky-to-horizon-to-ground chrome, with a wavy horizon
@@ -363,10 +373,7 @@ Canvas make_chrome(Context &) {
 Canvas make_titlescreen(Context &ctx) {
     const Font &font = ctx.font();
     Canvas img(W, H, {0, 0, 0});
-    paint_deep_space(img, SEED_TITLE, 1.2f);
-    Rng rng(SEED_TITLE);
-    paint_stars(img, rng, 260, 60.0f, 255.0f);
-    paint_home_planet(img, ctx.terrain(), {70.0f, 345.0f}, 175.0f);
+    paint_backdrop(img, ctx, SEED_TITLE, 260, {70.0f, 345.0f}, 175.0f);
 
     // Set pieces: two landers and one carrying a humanoid off, scaled up, and the ship.
     Context &c = ctx;
@@ -411,13 +418,9 @@ Canvas make_titlescreen(Context &ctx) {
 Canvas make_hallscreen(Context &ctx) {
     const Font &font = ctx.font();
     Canvas img(W, H, {0, 0, 0});
-    paint_deep_space(img, SEED_HALL, 1.2f);
-    Rng rng(SEED_HALL);
-    paint_stars(img, rng, 200, 60.0f, 255.0f);
-    paint_home_planet(img, ctx.terrain(), {300.0f, 330.0f}, 150.0f);
+    paint_backdrop(img, ctx, SEED_HALL, 200, {300.0f, 330.0f}, 150.0f);
     // A lander fleeing off the top left corner, as on the title.
-    Context &c = ctx;
-    const Canvas lander = make_lander(c);
+    const Canvas lander = make_lander(ctx);
     Canvas one(13, 13);
     one.blit_region(lander, 13, 0, 0, 0, 13, 13);
     img.blit_masked(scale_up(one, 2), 6, 206);
