@@ -6,7 +6,8 @@
 #pragma once
 
 // Keeps the state of play as the program starts, before any game: what a
-// demo begins from. Called once by the game loop before its first game.
+// demo begins from. Called once by the game loop before its first game, and
+// by the unit tests before the first test.
 void keep_fresh_play_state();
 
 // Puts the player's state of play aside and starts the rules from the kept

@@ -181,8 +181,11 @@ TEST(HeadlessFrames, LevelAfterASurvivalWaveCanBeCompleted) {
     ASSERT_EQ(survival_wave, 1);
     // The wave starts waves of its own for as long as it lasts: it must run
     // past the next level's count, or a count carried over could not show.
+    // Its aliens are removed as they come, so each frame with none live starts
+    // the next wave, whatever the random numbers earlier games left.
     const int next_waves = level_table[5].extra_waves;
     for (int i = 0; i < 20000 && waves_done <= next_waves; i++) {
+        for (Alien &a : aliens) a.state = INACTIVE;
         ship.state = SHIP_FLYING;  // the wave outlasts any number of hits
         headless_frame(0);
     }

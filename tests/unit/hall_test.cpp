@@ -159,7 +159,6 @@ TEST(InitialsEditor, LettersWrapTheCursorStaysWithinAndTypingAdvances) {
 // player's game goes on afterwards as if it had never played.
 TEST(Demo, PlaysAsRecordedMidRunAndLeavesThePlayersStateAlone) {
     ASSERT_TRUE(headless_init(true));
-    keep_fresh_play_state();  // as the game loop does before any game (tests before may have played)
     // The player's random sequence in a buffer of the test's own, to see it untouched.
     static char player_random[128];
     char *const library_random = initstate(77, player_random, sizeof player_random);

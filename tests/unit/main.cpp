@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/headless.h"
+#include "shell/play_state.h"
 
 int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -9,5 +10,8 @@ int main(int argc, char **argv) {
         fprintf(stderr, "cannot start the library headless\n");
         return 1;
     }
+    // The state a fresh program starts in, kept before any test plays, as the
+    // game loop keeps it before any game: the demos start from it.
+    keep_fresh_play_state();
     return RUN_ALL_TESTS();
 }
