@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Helpers for end-to-end tests: the real game binary in a real window under
 # Xvfb, keys pressed with xdotool, screenshots taken with ImageMagick.
-# Sourced by every test_*.sh; run_all.sh starts one X server for all of them.
+# Sourced by every test_*.sh; run_all.sh starts an X server for each of them.
 
 # Set by run_all.sh: GAME_BIN (the binary), DATA_SRC (its data folder),
-# DISPLAY (the Xvfb display), E2E_ARTIFACTS (where screenshots are kept).
+# DISPLAY (the file's own Xvfb display), E2E_ARTIFACTS (where this file's
+# screenshots are kept).
 
 E2E_FAILS=0
 E2E_PASSES=0
@@ -222,16 +223,25 @@ e2e_done() {
 
 # Starts an Xvfb desktop of SIZE (WxH) on a free display, points DISPLAY at
 # it and waits until it answers; E2E_DESKTOP_PID is its process, for the
-# caller's exit trap. For tests that need more than the shared 320x240.
+# caller's exit trap. run_all.sh gives every test file a 320x240 one; a file
+# that needs a larger desktop starts its own on top. The server picks the
+# display itself (-displayfd), taking its lock file as it does: two test
+# files starting at the same moment never get the same display, which a
+# number picked here and checked against the lock files could give them.
 e2e_own_desktop() {
-    local size=$1 display="" n
-    for _ in $(seq 1 20); do
-        n=$((500 + RANDOM % 400))
-        [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
-    done
-    Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    local size=$1 told display=""
+    told=$(mktemp /tmp/skarvelin-display.XXXXXX)
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$told" >/dev/null 2>&1 &
     E2E_DESKTOP_PID=$!
-    export DISPLAY=$display
+    for _ in $(seq 1 100); do
+        display=$(head -n 1 "$told")
+        [ -n "$display" ] && break
+        kill -0 "$E2E_DESKTOP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    rm -f "$told"
+    [ -n "$display" ] || { echo "  FAIL  Xvfb did not start a ${size} desktop" >&2; return 1; }
+    export DISPLAY=:$display
     for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
 

@@ -1,29 +1,55 @@
 #!/usr/bin/env bash
-# Runs every end-to-end test (tests/e2e/test_*.sh) against the real binary in
-# one Xvfb server. Usage: run_all.sh /path/to/skarvelin
+# Runs end-to-end test files against the real binary, one after another, each
+# on a 320x240 Xvfb desktop of its own:
+#   run_all.sh /path/to/skarvelin               every tests/e2e/test_*.sh
+#   run_all.sh /path/to/skarvelin test_hall.sh  only the files named
+# CTest runs each file as a test of its own through this script (e2e_<name>,
+# label e2e), two at a time under `ctest -j2`: with a desktop each, the two
+# files' windows, keyboard focus and key presses never meet. A file's
+# screenshots go to E2E_ARTIFACTS/<file name>/ (default: e2e-artifacts beside
+# the binary), so two files never write the same picture either.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+[ $# -ge 1 ] || { echo "usage: $0 /path/to/skarvelin [test_NAME.sh ...]"; exit 2; }
 export GAME_BIN=$(readlink -f "$1")
+shift
 export DATA_SRC=$(dirname "$GAME_BIN")/data
 export WM_CLOSE=$(dirname "$GAME_BIN")/wm_close
 export FAKE_JOYSTICK_LIB=$(dirname "$GAME_BIN")/fake_joystick.so
 export SOUND_LEVELS=$(dirname "$GAME_BIN")/sound_levels
-export E2E_ARTIFACTS=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
-mkdir -p "$E2E_ARTIFACTS"
+artifacts=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
 
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool xdpyinfo import convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
 done
 
-source "$here/lib.sh"
-e2e_own_desktop 320x240
-trap 'kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
+files=()
+for f in "$@"; do
+    case $f in
+    */*) files+=("$f") ;;
+    *) files+=("$here/$f") ;;
+    esac
+done
+[ "${#files[@]}" -gt 0 ] || files=("$here"/test_*.sh)
 
 passed=0
 failed=0
-for t in "$here"/test_*.sh; do
-    echo "== $(basename "$t")"
-    if bash "$t"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+for t in "${files[@]}"; do
+    name=$(basename "$t" .sh)
+    echo "== $name.sh"
+    start=$SECONDS
+    # A subshell per file: its desktop goes with it, whatever the file leaves.
+    (
+        source "$here/lib.sh"
+        export E2E_ARTIFACTS=$artifacts/$name
+        mkdir -p "$E2E_ARTIFACTS"
+        e2e_own_desktop 320x240 || exit 1
+        trap 'kill $E2E_DESKTOP_PID 2>/dev/null; wait $E2E_DESKTOP_PID 2>/dev/null' EXIT
+        bash "$t"
+    )
+    status=$?
+    echo "== $name.sh: $((SECONDS - start)) s"
+    if [ "$status" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 done
 echo "end-to-end files: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
