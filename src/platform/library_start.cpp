@@ -20,3 +20,9 @@ int start_library() {
     return allegro_init();
 #endif
 }
+
+void use_plain_text_before_start() { set_uformat(U_ASCII); }
+
+// The library chooses the file names' encoding from the locale when it
+// starts, so this must come after allegro_init or install_allegro.
+void use_plain_text_after_start() { set_filename_encoding(U_ASCII); }

@@ -15,3 +15,13 @@ constexpr int BACKGROUND_SLACK_NS = 4000000;
 // Called by startup; threads started later (the timers') keep the normal
 // slack, so frames are paced as before.
 int start_library();
+
+// Text and file names as bytes. Every text of the game is plain ASCII (the
+// library's UTF-8 reader would loop forever on some stray bytes in a
+// hand-edited settings file), and a file name is handed to the system exactly
+// as it came from the command line, HOME or the binary's folder: without the
+// second half the library would convert "pré" from 8-bit text to UTF-8 a
+// second time and find no such file. Called by startup around start_library
+// and by the headless runner around its own start.
+void use_plain_text_before_start();
+void use_plain_text_after_start();

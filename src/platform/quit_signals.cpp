@@ -26,3 +26,5 @@ void install_quit_signals() {
 int pending_quit_signal() { return quit_signal; }
 
 void set_pending_quit_signal(int signal_number) { quit_signal = signal_number; }
+
+void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }

@@ -14,3 +14,9 @@ int pending_quit_signal();
 
 // Notes a quit signal as the handler does (0 takes it back). Used by tests.
 void set_pending_quit_signal(int signal_number);
+
+// A standard output whose reader has gone (a launcher that quit, a closed
+// `| tee`) must not kill the game before it saves: SIGPIPE is ignored, so a
+// line printed there fails with EPIPE and is dropped. Called first thing by
+// startup, before any line is printed.
+void ignore_broken_pipes();

@@ -13,6 +13,13 @@
 namespace {
 
 char settings_path[4096] = "";  // named by use_settings_file; "" = memory only
+// The file was there but could not be read: it may hold the player's best
+// scores, so nothing is written over it for the rest of the run.
+bool settings_unreadable = false;
+std::string unread_reason;      // why it could not be read, for the save's message
+std::string saved_text;         // settings_text() as the file on disk holds it...
+bool saved_text_known = false;  // ... once read or written; until then every save writes
+std::string last_failure;       // the last "Cannot save" line said, so it is said once
 
 // Adds one "name = value" line as the library writes it. Called by
 // append_section.
@@ -34,36 +41,63 @@ void append_section(std::string &text, const char *section) {
     free_config_entries(&names);
 }
 
-// The whole file at path, or "" when it is missing or cannot be read (the
-// library reads those as empty too). Called by hold_settings_in_memory.
-std::string read_whole_file(const char *path) {
-    std::string bytes;
+// Says a failed save on stderr, unless the very same line was the last said:
+// a save that keeps failing for one reason is told once, not at every exit.
+void say_save_failure(const char *reason) {
+    std::string line = std::string("Cannot save settings to ") + settings_path + ": " + reason + "\n";
+    if (line == last_failure) return;
+    last_failure = line;
+    fputs(line.c_str(), stderr);
+}
+
+// Reads the whole file at path into bytes. Returns 0, or the errno of a file
+// that is there but cannot be read. A missing file, a path through a
+// non-folder and a folder in the file's place hold no settings: they read
+// as empty, as the library reads them. Called by hold_settings_in_memory.
+int read_whole_file(const char *path, std::string &bytes) {
+    bytes.clear();
     FILE *f = fopen(path, "rb");
-    if (!f) return bytes;
+    if (!f) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
     char chunk[4096];
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    const bool failed = ferror(f) != 0;
+    const int err = ferror(f) ? errno : 0;
     fclose(f);
-    if (failed) bytes.clear();
-    return bytes;
+    if (err == 0) return 0;
+    bytes.clear();
+    return err == EISDIR ? 0 : (err != 0 ? err : EIO);
 }
 
 } // namespace
 
 void use_settings_file(const char *path) {
     snprintf(settings_path, sizeof settings_path, "%s", path);
+    settings_unreadable = false;
+    saved_text_known = false;
+    last_failure.clear();
     set_config_file(settings_path);
 }
 
 void hold_settings_in_memory() {
-    const std::string bytes = read_whole_file(settings_path);
+    std::string bytes;
+    const int err = read_whole_file(settings_path, bytes);
+    if (err != 0) {
+        settings_unreadable = true;
+        unread_reason = std::string("it could not be read (") + strerror(err) +
+                        "), so it is left as it was";
+        fprintf(stderr, "Cannot read settings from %s: %s\n", settings_path, strerror(err));
+    }
     set_config_data(bytes.data(), static_cast<int>(bytes.size()));
+    saved_text = settings_text();
+    saved_text_known = true;
 }
 
 void use_settings_in_memory() {
     settings_path[0] = '\0';
+    settings_unreadable = false;
+    last_failure.clear();
     set_config_data("", 0);
+    saved_text_known = false;
 }
 
 const char *settings_file_path() { return settings_path; }
@@ -88,14 +122,24 @@ std::string settings_text() {
 
 bool save_settings() {
     if (settings_path[0] == '\0') return true;
-    // The config folder is made by the first save, not by merely playing.
-    if (!make_parent_folder(settings_path)) {
-        fprintf(stderr, "Cannot save settings to %s: %s\n", settings_path, strerror(errno));
+    const std::string text = settings_text();
+    if (saved_text_known && text == saved_text) return true;  // the file already holds it
+    if (settings_unreadable) {
+        say_save_failure(unread_reason.c_str());
         return false;
     }
-    const std::string text = settings_text();
+    // The config folder is made by the first save, not by merely playing.
+    if (!make_parent_folder(settings_path)) {
+        say_save_failure(strerror(errno));
+        return false;
+    }
     const int err = write_file_atomically(settings_path, text.data(), text.size());
-    if (err == 0) return true;
-    fprintf(stderr, "Cannot save settings to %s: %s\n", settings_path, strerror(err));
-    return false;
+    if (err != 0) {
+        say_save_failure(save_error_text(err));
+        return false;
+    }
+    saved_text = text;
+    saved_text_known = true;
+    last_failure.clear();
+    return true;
 }

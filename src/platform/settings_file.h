@@ -16,8 +16,11 @@
 void use_settings_file(const char *path);
 
 // Reads the named settings file again and gives the library its text as data,
-// so that the library no longer knows any file to write back to. Called by
-// startup right after allegro_init, and by tests after use_settings_file.
+// so that the library no longer knows any file to write back to. A file that
+// is there but cannot be read (no permission, an I/O error) is said once
+// ("Cannot read settings from <path>: <reason>"), the game plays with the
+// defaults, and no save of this run writes over it. Called by startup right
+// after allegro_init, and by tests after use_settings_file.
 void hold_settings_in_memory();
 
 // Settings in memory only, no file: save_settings writes nothing and succeeds.
@@ -35,9 +38,11 @@ const char *settings_file_path();
 // kept: the library does not hold them. Called by save_settings and tests.
 std::string settings_text();
 
-// Writes the whole configuration held in memory to the settings file.
-// Returns true when the file on disk now holds it; otherwise says why once on
-// stderr ("Cannot save settings to <path>: <reason>"), leaves the old file as
+// Writes the whole configuration held in memory to the settings file, through
+// a symbolic link to its target, keeping the file's mode; nothing is written
+// when the file already holds it. Returns true when the file on disk now holds
+// it; otherwise says why on stderr ("Cannot save settings to <path>:
+// <reason>", not again while the same reason repeats), leaves the old file as
 // it was and returns false.
 // Called by the pause menu's "Save Settings", game over and every exit path.
 bool save_settings();

@@ -73,9 +73,10 @@ LevelOutcome end_of_life();
 // quit_game.
 bool keep_best_results();
 
-// The game-over message, then (for a player's game, not a playback) the best
-// score and level kept and saved, and the initials screen when the score
-// enters the hall of fame, with the hall saved. Called by the game loop.
+// For a player's game (not a playback): the best score and level kept and
+// saved at once, then the game-over message, then the initials screen when
+// the score enters the hall of fame, with the hall saved (also when the window
+// is closed or a quit signal comes on that screen). Called by the game loop.
 void game_over();
 
 // Plays the next demo of the attract mode from the program-start state of
@@ -95,6 +96,6 @@ void flash_message(const char *text, int flashes, int rect1, int text1, int rect
 
 // Ends the program cleanly from any loop (window closed, quit signal, quit on
 // the title): a player's game in play has the game-over rule applied to its
-// best score and level, the settings are saved, and so is a recording of the
-// game in play.
+// best score and level, a hall entry being typed is kept with the letters it
+// has, the settings are saved, and then a recording of the game in play.
 [[noreturn]] void quit_game(int status);

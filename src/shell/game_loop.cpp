@@ -153,27 +153,46 @@ bool keep_best_results() {
     return changed;
 }
 
-// The best score and level are saved at once, before the initials, so a
-// player who walks away, a closed window or a killed process cannot lose
-// them; then the hall with the player's initials. A playback's game is not
-// the player's: it keeps nothing.
-void game_over() {
-    game_over_message();
-    if (!game_in_play) return;
-    game_in_play = 0;
+// The best score and level are saved at once, before anything is shown or
+// printed about the game's end, so a player who walks away, a closed window,
+// a killed process or a closed standard output cannot lose them. Called when
+// the player's own game ends in game over.
+void keep_best_at_once() {
     if (keep_best_results()) save_settings();
-    read_hall();
-    const int place = hall_place(hall, score);
-    if (place < 0) return;
-    HallEntry entry = {score, current_level + 1, ""};
-    printf("initials for place %d, score %d\n", place + 1, score);
-    fflush(stdout);
-    initials_screen(score, place, entry.initials);
-    hall_insert(hall, entry);
+}
+
+// The place the game over is asking initials for, kept so a quit on the
+// initials screen still enters it.
+bool hall_entry_open = false;
+HallEntry open_entry = {};
+
+// Enters the game's hall entry with its initials and saves it. Called at the
+// end of the initials screen and by a quit while it is open.
+void enter_hall(const HallEntry &entry) {
+    hall_entry_open = false;
+    const int place = hall_insert(hall, entry);
     write_hall();
     save_settings();
     printf("hall of fame: %s %d level %d at place %d\n", entry.initials, entry.score, entry.level,
            place + 1);
+}
+
+// The hall after a game over: the player's initials when the score enters it.
+// A playback's game is not the player's: it keeps nothing.
+void game_over() {
+    if (game_in_play) keep_best_at_once();
+    game_over_message();
+    if (!game_in_play) return;
+    game_in_play = 0;
+    read_hall();
+    const int place = hall_place(hall, score);
+    if (place < 0) return;
+    open_entry = {score, current_level + 1, ""};
+    hall_entry_open = true;
+    printf("initials for place %d, score %d\n", place + 1, score);
+    fflush(stdout);
+    initials_screen(score, place, open_entry.initials);
+    enter_hall(open_entry);
 }
 
 bool play_demo() {
@@ -222,6 +241,8 @@ void run_game_loop() {
         const bool playback = playing_back();
         game_in_play = playback ? 0 : 1;
         const bool over = play_levels();
+        // The best score is on disk before the recording's closing line is printed.
+        if (over && !playback) keep_best_at_once();
         end_recorded_game();
         if (playback) {
             // A playback is not the player's game (game_in_play stayed 0):
@@ -243,8 +264,13 @@ void quit_game(int status) {
         game_in_play = 0;
         keep_best_results();
     }
-    save_recording_on_quit();
+    if (hall_entry_open && initials_so_far(open_entry.initials)) {
+        enter_hall(open_entry);
+    }
+    // The settings before the recording, whose closing line is printed: the
+    // player's best scores must not wait on a line to a reader that is gone.
     save_settings();
+    save_recording_on_quit();
     allegro_exit();  // holds the settings as data only: it writes nothing
     exit(status);
 }

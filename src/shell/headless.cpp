@@ -11,6 +11,7 @@
 #include "display/pages.h"
 #include "platform/buttons.h"
 #include "platform/input.h"
+#include "platform/library_start.h"
 #include "platform/pacing.h"
 #include "platform/settings_file.h"
 #include "shell/recording.h"
@@ -37,8 +38,9 @@ void load_headless_assets() {
 
 bool headless_init(bool load_assets) {
     if (!library_up) {
-        set_uformat(U_ASCII);  // as the game reads its settings
+        use_plain_text_before_start();  // as the game reads its settings and files
         if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) return false;
+        use_plain_text_after_start();
         set_color_depth(16);
         // Lay 16-bit colours out as the screen does (5-6-5, red on top), so
         // pixels read back in tests match what a player sees.

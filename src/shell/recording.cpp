@@ -125,7 +125,7 @@ void pause_during_playback() {
 // every level start and by write_recorded_game.
 bool save_recorded_so_far() {
     if (write_recording_file(recording_path, recorded)) return true;
-    fprintf(stderr, "Cannot save the recording to %s: %s\n", recording_path, strerror(errno));
+    fprintf(stderr, "Cannot save the recording to %s: %s\n", recording_path, save_error_text(errno));
     return false;
 }
 
@@ -241,7 +241,11 @@ RecordingStatus read_recording_file(const char *path, Recording &out) {
     const bool failed = ferror(f) != 0;
     fclose(f);
     if (failed) return RECORDING_UNREADABLE;
-    if (size > MAX_RECORDING_BYTES) return RECORDING_TOO_LONG;
+    if (size > MAX_RECORDING_BYTES) {
+        // Too long to be a recording at all, unless it says it is one.
+        const bool ours = memcmp(file_bytes + AT_MAGIC, MAGIC, sizeof MAGIC) == 0;
+        return ours ? RECORDING_TOO_LONG : RECORDING_NOT_RECORDING;
+    }
     return parse_recording(file_bytes, size, out);
 }
 
@@ -323,7 +327,7 @@ void check_recording_path_or_exit() {
     if (recording_path[0] == '\0') return;
     const int err = check_file_writable(recording_path);
     if (err == 0) return;
-    fprintf(stderr, "Cannot record to %s: %s\n", recording_path, strerror(err));
+    fprintf(stderr, "Cannot record to %s: %s\n", recording_path, save_error_text(err));
     exit(1);
 }
 

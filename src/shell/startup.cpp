@@ -112,6 +112,7 @@ void startup(int argc, char **argv) {
     // Whole lines reach a log file or pipe at once, so a killed game keeps its
     // diagnostics and their order with standard error (unbuffered).
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    ignore_broken_pipes();
     page_mode = 2;
     switch (parse_options(argc, argv)) {
     case OPTIONS_HELP:
@@ -125,9 +126,7 @@ void startup(int argc, char **argv) {
     }
     load_playback_or_exit();  // a bad recording ends start-up before a window opens
     check_recording_path_or_exit();  // so does a recording that could not be saved
-    // Every text of the game is plain ASCII; the library's UTF-8 reader would
-    // loop forever on some stray bytes in a hand-edited settings file.
-    set_uformat(U_ASCII);
+    use_plain_text_before_start();
     find_game_files();  // names the settings file before the library starts, or nothing is read
     if (start_library() != 0) {
         // Without a display the library cannot start, and nothing after it can.
@@ -137,6 +136,7 @@ void startup(int argc, char **argv) {
                 allegro_error[0] ? allegro_error : "no system driver (no display?)");
         exit(1);
     }
+    use_plain_text_after_start();
     hold_settings_in_memory();  // from here on only save_settings writes the file
     install_keyboard();
     register_png_file_type();

@@ -22,6 +22,8 @@ constexpr int CURSOR_BLINK_PASSES = 16;              // half a blink of the curs
 constexpr int HELP_STRIP_ROWS = 10;                  // the picture's help line at the bottom, and a row above
 constexpr int LETTER_SOUND_FREQ = 1600;
 
+const InitialsEditor *open_editor = nullptr;  // the screen's editor while it is shown
+
 // A letter stepped by `delta` within A..Z, wrapping round both ways.
 char step_letter(char c, int delta) {
     const int i = (c - 'A' + delta + 26) % 26;
@@ -118,6 +120,7 @@ void initials_screen(int final_score, int place, char (&out)[INITIALS_LEN + 1]) 
     load_screen_images();
     InitialsEditor ed;
     start_initials(ed);
+    open_editor = &ed;
     clear_keybuf();
     for (int pass = 0; !ed.done; pass++) {
         while (keypressed()) {
@@ -141,6 +144,13 @@ void initials_screen(int final_score, int place, char (&out)[INITIALS_LEN + 1]) 
         wait_for_retrace();
         flip_page();
     }
+    open_editor = nullptr;
     snprintf(out, sizeof out, "%s", ed.letters);
     fade_out(shown_page(), 16);
+}
+
+bool initials_so_far(char (&out)[INITIALS_LEN + 1]) {
+    if (!open_editor) return false;
+    snprintf(out, sizeof out, "%s", open_editor->letters);
+    return true;
 }

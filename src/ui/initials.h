@@ -37,3 +37,9 @@ void initials_type(InitialsEditor &ed, int character);
 // `out`: the final score, the place in the hall (0-based), the editor. Called
 // by the game over sequence when the score enters the hall.
 void initials_screen(int final_score, int place, char (&out)[INITIALS_LEN + 1]);
+
+// While the initials screen is open: copies the letters as they stand (the
+// ones not set yet as shown, "A") into out and returns true; else false.
+// Called by the shell's quit, so a closed window or a quit signal on this
+// screen still keeps the player's place in the hall.
+bool initials_so_far(char (&out)[INITIALS_LEN + 1]);

@@ -14,15 +14,18 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <allegro.h>
+#include <loadpng.h>
 
 #include "audio/music.h"
 #include "audio/sound_system.h"
 #include "display/pages.h"
 #include "platform/buttons.h"
+#include "platform/data_folder.h"
 #include "platform/quit_signals.h"
 #include "platform/safe_write.h"
 #include "platform/settings_file.h"
@@ -30,6 +33,8 @@
 #include "shell/headless.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
+#include "state/game_state.h"
+#include "state/hall.h"
 #include "ui/level_complete.h"
 #include "ui/screen_art.h"
 #include "ui/pause_menu.h"
@@ -70,6 +75,11 @@ class TempFolder : public testing::Test {
         out << bytes;
     }
     static bool exists(const std::string &file) { return access(file.c_str(), F_OK) == 0; }
+    // Whether a temporary file of the game's is left in the folder.
+    bool temp_left() const {
+        const std::string cmd = "ls -A '" + dir + "' | grep -q -F '" + SAFE_WRITE_TEMP_MARK + "'";
+        return system(cmd.c_str()) == 0;
+    }
     std::string dir;
 };
 
@@ -95,7 +105,7 @@ TEST_F(SafeWriteTest, WritesTheBytesAndLeavesNoTemporaryFile) {
     write(file, "old contents");
     ASSERT_EQ(write_file_atomically(file.c_str(), bytes.data(), bytes.size()), 0);
     EXPECT_EQ(read(file), bytes);
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_FALSE(temp_left());
 }
 
 TEST_F(SafeWriteTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
@@ -106,15 +116,18 @@ TEST_F(SafeWriteTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         int expected;        // errno
     };
     mkdir(path("taken").c_str(), 0755);
+    mkfifo(path("pipe").c_str(), 0644);
+    symlink("loop", path("loop").c_str());
     const Case cases[] = {
         {"the name taken by a folder", path("taken"), EISDIR},
         {"a folder that does not exist", path("missing/f"), ENOENT},
+        {"a pipe, which a rename would replace", path("pipe"), SAFE_WRITE_NOT_A_FILE},
+        {"a link to itself", path("loop"), ELOOP},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(write_file_atomically(c.target.c_str(), "abc", 3), c.expected) << c.what;
-        EXPECT_FALSE(exists(c.target + ".tmp")) << c.what;
-        EXPECT_EQ(check_file_writable(c.target.c_str()), c.what == cases[0].what ? 0 : c.expected)
-            << c.what << ": the temporary file beside it";
+        EXPECT_EQ(check_file_writable(c.target.c_str()), c.expected) << c.what << ": checked at start-up";
+        EXPECT_FALSE(temp_left()) << c.what;
     }
     // A disk that fills up: the file-size limit stops the temporary file short.
     const std::string file = path("full");
@@ -123,7 +136,65 @@ TEST_F(SafeWriteTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     with_file_size_limit(4096, [&] { err = write_file_atomically(file.c_str(), big.data(), big.size()); });
     EXPECT_EQ(err, EFBIG);
     EXPECT_EQ(read(file), "old contents");
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_FALSE(temp_left());
+}
+
+TEST_F(SafeWriteTest, NeverTouchesAFileOfThePlayersThatLooksLikeATemporaryOne) {
+    const std::string file = path("game.skrec");
+    const char *names[] = {".tmp", ".tmp-", ".tmp-000000"};
+    for (const char *name : names) write(file + name, "the player's own");
+    ASSERT_EQ(check_file_writable(file.c_str()), 0);
+    ASSERT_EQ(write_file_atomically(file.c_str(), "new", 3), 0);
+    ASSERT_EQ(write_file_atomically(file.c_str(), "newer", 5), 0);
+    EXPECT_EQ(read(file), "newer");
+    for (const char *name : names) EXPECT_EQ(read(file + name), "the player's own") << name;
+}
+
+// A save through a symbolic link goes to the file it points at, in that
+// file's own folder, and keeps the file's mode; the link stays a link.
+TEST_F(SafeWriteTest, WritesThroughLinksAndKeepsTheMode) {
+    mkdir(path("repo").c_str(), 0755);
+    mkdir(path("config").c_str(), 0755);
+    struct Case {
+        const char *what;
+        const char *link;    // in config/, nullptr: the file itself
+        const char *points;  // what the link holds
+        const char *target;  // the file that must be written
+        mode_t mode;         // the target's mode before (0: no file yet)
+    };
+    const Case cases[] = {
+        {"a private file", nullptr, nullptr, "config/own.ini", 0600},
+        {"a read-only file", nullptr, nullptr, "config/ro.ini", 0444},
+        {"an absolute link", "config/abs.ini", "", "repo/abs.ini", 0640},
+        {"a relative link", "config/rel.ini", "../repo/rel.ini", "repo/rel.ini", 0600},
+        {"a chain of links", "config/chain.ini", "rel.ini", "repo/rel.ini", 0600},
+        {"a link to a file not made yet", "config/new.ini", "../repo/new.ini", "repo/new.ini", 0},
+    };
+    const mode_t mask = umask(022);
+    for (const Case &c : cases) {
+        const std::string target = path(c.target);
+        if (c.mode != 0) {
+            write(target, "old");
+            chmod(target.c_str(), c.mode);
+        }
+        std::string named = target;
+        if (c.link) {
+            named = path(c.link);
+            const std::string points = c.points[0] ? c.points : target;
+            symlink(points.c_str(), named.c_str());
+        }
+        ASSERT_EQ(write_file_atomically(named.c_str(), c.what, strlen(c.what)), 0) << c.what;
+        EXPECT_EQ(read(target), c.what) << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(named.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.link != nullptr) << c.what << ": the link stays a link";
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode != 0 ? c.mode : 0644u) << c.what;
+    }
+    umask(mask);
+    EXPECT_FALSE(temp_left());
+    const std::string cmd = "ls -A '" + dir + "/config' '" + dir + "/repo' | grep -q -F .tmp-";
+    EXPECT_NE(system(cmd.c_str()), 0) << "a temporary file left beside a link's target";
 }
 
 // --- the settings file's text is the library's own --------------------------------
@@ -229,7 +300,7 @@ TEST_F(SettingsSaveTest, AFailedSaveSaysWhyOnceAndKeepsTheOldFile) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Cannot save settings to " + file + ": File too large\n");
     EXPECT_EQ(read(file), old);
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_FALSE(temp_left());
 }
 
 TEST_F(SettingsSaveTest, TheMenuKeepsAFailedSaveMarkedAsChanged) {
@@ -269,6 +340,165 @@ TEST_F(SettingsSaveTest, TheMenuKeepsAFailedSaveMarkedAsChanged) {
     memcpy(control_string, saved_string, sizeof saved_string);
 }
 
+// Runs body in a child process whose standard error goes to err_file, as the
+// user nobody when the tests run as root (root reads any file, whatever its
+// mode); returns the child's exit status, or -1 when it did not exit.
+template <typename Body> int in_child_as_nobody(const std::string &err_file, Body body) {
+    fflush(stdout);
+    fflush(stderr);
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        if (!freopen(err_file.c_str(), "w", stderr)) _exit(91);
+        const int status = body();
+        fflush(stderr);
+        _exit(status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(SettingsSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    chmod(dir.c_str(), 0777);  // the child may make files here: a save is not stopped by the folder
+    const std::string file = path("skarvelin.ini"), err = path("err");
+    const std::string old = "[score]\nhigh = \"98765:1c3\"\n";
+    write(file, old);
+    chmod(file.c_str(), 0);
+    const int status = in_child_as_nobody(err, [&] {
+        use_settings_file(file.c_str());
+        hold_settings_in_memory();
+        if (read_checked_value("score", "high") != 0) return 2;  // played with the defaults
+        write_checked_value("score", "high", 120);
+        const bool first = save_settings();
+        set_config_int("user", "mus", 10);
+        const bool second = save_settings();
+        return first || second ? 3 : 0;
+    });
+    EXPECT_EQ(status, 0) << "2: not the defaults, 3: a save said it was done";
+    chmod(file.c_str(), 0644);
+    EXPECT_EQ(read(file), old);
+    EXPECT_EQ(read(err), "Cannot read settings from " + file + ": Permission denied\n"
+                         "Cannot save settings to " + file + ": it could not be read "
+                         "(Permission denied), so it is left as it was\n");
+    EXPECT_FALSE(temp_left());
+}
+
+TEST_F(SettingsSaveTest, NothingIsWrittenWhenNothingChanged) {
+    // A hand-written file: its comments and spacing are the player's own.
+    const std::string file = path("s.ini"), mine = "# my scores\n[user]\n  mus=30\n";
+    write(file, mine);
+    struct stat before, after;
+    stat(file.c_str(), &before);
+    use_settings_file(file.c_str());
+    hold_settings_in_memory();
+    set_config_int("user", "mus", 30);  // set to what it was: still no change
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read(file), mine);
+    stat(file.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced";
+    set_config_int("user", "mus", 31);
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read(file), "[user]\nmus = 31\n");
+}
+
+TEST_F(SettingsSaveTest, ASaveThatKeepsFailingIsSaidOnce) {
+    // An installed game with no HOME saves nowhere, and says so once.
+    use_settings_file("/dev/null/skarvelin.ini");
+    testing::internal::CaptureStderr();
+    hold_settings_in_memory();
+    for (int i = 0; i < 3; i++) {
+        set_config_int("user", "mus", i);
+        EXPECT_FALSE(save_settings());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot save settings to /dev/null/skarvelin.ini: Not a directory\n");
+}
+
+// --- a quit on the initials screen ------------------------------------------------------
+
+int quit_status = 0;  // what the child's close handler exits with
+
+// The shell's quit as the close handler calls it. Runs in the child.
+void quit_from_close() { quit_game(quit_status); }
+
+// The quit signal arrives while the initials screen runs. Signal handler.
+void term_arrives(int) { set_pending_quit_signal(SIGTERM); }
+
+// A quit signal (or the close button, which quits the same way) while the
+// player types initials: the entry goes into the hall with the letters set so
+// far, the unset ones as shown.
+TEST_F(SettingsSaveTest, AQuitOnTheInitialsScreenKeepsTheEntry) {
+    ASSERT_TRUE(headless_init(true));
+    load_screen_images();
+    const std::string file = path("skarvelin.ini"), err = path("err");
+    const uint32_t up = uint32_t{1} << button_index(Button::JOY_UP);
+    const uint32_t right = uint32_t{1} << button_index(Button::JOY_R);
+    // Up (A to B), right, up twice (A to C): "BC" typed, the third not yet.
+    const uint32_t script[] = {0, up, 0, right, 0, up, 0, up, 0};
+    chmod(dir.c_str(), 0777);
+    {
+        const int exited = in_child_as_nobody(err, [&] {
+            use_settings_file(file.c_str());
+            hold_settings_in_memory();
+            hall = HallTable{};
+            score = 4321;
+            current_level = 6;
+            best_score = best_level = 0;
+            game_in_play = 1;
+            quit_status = 128 + SIGTERM;  // as the close handler quits on a signal
+            set_close_handler(quit_from_close);
+            set_button_script(script, sizeof script / sizeof script[0]);
+            signal(SIGALRM, term_arrives);
+            struct itimerval later = {{0, 0}, {0, 300000}};
+            setitimer(ITIMER_REAL, &later, nullptr);
+            game_over();
+            return 99;  // the screen ended by itself
+        });
+        EXPECT_EQ(exited, 128 + SIGTERM) << read(err);
+        use_settings_file(file.c_str());
+        hold_settings_in_memory();
+        read_hall();
+        ASSERT_EQ(hall.count, 1);
+        EXPECT_STREQ(hall.entries[0].initials, "BCA");
+        EXPECT_EQ(hall.entries[0].score, 4321);
+        EXPECT_EQ(hall.entries[0].level, 7);
+        EXPECT_EQ(read_checked_value("score", "high"), 4321);
+    }
+    hall = HallTable{};
+    score = 0;
+    current_level = -1;
+}
+
+// --- file names with letters beyond ASCII ------------------------------------------------
+
+// Data, settings and recordings under a folder named in UTF-8, as a prefix
+// like ~/Spiele/pré or a HOME like /home/zoë gives them.
+TEST_F(SettingsSaveTest, FilesLoadAndSaveUnderNonAsciiFolders) {
+    ASSERT_TRUE(headless_init(false));
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string folder = path("pr\xc3\xa9");
+    mkdir(folder.c_str(), 0755);
+    ASSERT_EQ(symlink((std::string(here) + "/data").c_str(), (folder + "/data").c_str()), 0);
+    use_data_folder((folder + "/data").c_str());
+    SAMPLE *sample = load_sample(data_file("data/ship_thrust.wav"));
+    EXPECT_NE(sample, nullptr) << data_file("data/ship_thrust.wav");
+    if (sample) destroy_sample(sample);
+    BITMAP *image = load_png(data_file("data/boss.png"), nullptr);
+    EXPECT_NE(image, nullptr) << data_file("data/boss.png");
+    if (image) destroy_bitmap(image);
+    use_data_folder("data");
+
+    const std::string file = folder + "/z\xc3\xb6" "e.ini";
+    use_settings_file(file.c_str());
+    hold_settings_in_memory();
+    set_config_int("user", "mus", 12);
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read(file), "[user]\nmus = 12\n");
+}
+
 // --- killed while saving ------------------------------------------------------------
 
 // Saves two different settings in turn until killed. Runs in a child process.
@@ -304,7 +534,10 @@ TEST_F(SettingsSaveTest, KilledAtRandomMomentsWhileSavingLeavesAWholeFile) {
         ASSERT_TRUE(now == a || now == b) << "round " << round << ": " << now.size() << " bytes:\n"
                                           << now;
         whole++;
-        if (exists(file + ".tmp")) left_temp++;
+        if (temp_left()) {
+            left_temp++;  // a save killed mid-write leaves its own temporary file
+            ASSERT_EQ(system(("rm -f '" + dir + "'/*" + SAFE_WRITE_TEMP_MARK + "*").c_str()), 0);
+        }
     }
     EXPECT_EQ(whole, ROUNDS);
     printf("kill rounds %d, files checked %d whole, killed mid-write %d times, lost 0\n", ROUNDS,
@@ -424,6 +657,25 @@ TEST_F(RecordingSaveTest, AFailedWriteKeepsThePreviousRecording) {
     EXPECT_EQ(read(file), first);
     static Recording back;
     EXPECT_EQ(read_recording_file(file.c_str(), back), RECORDING_OK);
+}
+
+// A file too large to be a recording is first of all some other file.
+TEST_F(RecordingSaveTest, ALargeFileIsNamedByWhatItIs) {
+    static Recording back;
+    const std::string big(MAX_RECORDING_BYTES + 4096, 'x');
+    struct Case {
+        const char *what;
+        std::string bytes;
+        RecordingStatus expected;
+    };
+    const Case cases[] = {
+        {"a large file of another kind", big, RECORDING_NOT_RECORDING},
+        {"a recording grown too long", "SKRV" + big, RECORDING_TOO_LONG},
+    };
+    for (const Case &c : cases) {
+        write(path("f"), c.bytes);
+        EXPECT_EQ(read_recording_file(path("f").c_str(), back), c.expected) << c.what;
+    }
 }
 
 } // namespace
