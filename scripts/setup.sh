@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   liballegro4-dev libloadpng4-dev libjpgalleg4-dev libaldmb1-dev libdumb1-dev
   libfreetype-dev libpng-dev zlib1g-dev fonts-liberation
   googletest libgtest-dev
