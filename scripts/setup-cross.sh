@@ -12,6 +12,8 @@
 # libraries they point at) are unpacked with dpkg-deb -x into a sysroot folder,
 # SYSROOT_PARENT/<arch> (default build-cross/sysroot/<arch>), whose pkg-config
 # files are pointed at it; cmake/toolchain-arm.cmake reads them from there.
+# The unpacked folders themselves are kept outside the clone (see below), for
+# every clone on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,8 +42,11 @@ SYSROOT_DEBS=(liballegro4-dev libloadpng4-dev libjpgalleg4-dev libaldmb1-dev
 
 PACKAGES=(qemu-user)
 need_update=0
+# Read whole before it is searched: grep -q leaving at the first line would
+# cut dpkg off (SIGPIPE), and pipefail would take that for a missing one.
+foreign=$(dpkg --print-foreign-architectures)
 for a in "${ARCHES[@]}"; do
-  if ! dpkg --print-foreign-architectures | grep -qx "$a"; then
+  if ! grep -qx "$a" <<<"$foreign"; then
     $SUDO dpkg --add-architecture "$a"
     need_update=1
   fi
@@ -68,25 +73,52 @@ else
 fi
 
 # The sysroot of each architecture: Allegro's packages unpacked, their
-# pkg-config files pointed at the folder. Remade when the host's Allegro
-# version changes (the unpacked packages must match the installed libraries).
-version="$(dpkg-query -W -f='${Version}' liballegro4.4:"${ARCHES[0]}")"
+# pkg-config files pointed at the folder. It is kept outside the clone, in
+# ${XDG_CACHE_HOME:-~/.cache}/skarvelin/sysroot/<arch>-<key>, where the key
+# stands for the versions of the packages in it: another clone on this machine
+# finds it made, and a new version of any of them (which must match the
+# installed libraries) makes a new one. SYSROOT_PARENT/<arch> links to it.
+CACHE="${XDG_CACHE_HOME:-${HOME:?neither XDG_CACHE_HOME nor HOME is set}/.cache}/skarvelin/sysroot"
+LAYOUT=1  # how a sysroot is made here; raised when that changes
+mkdir -p "$CACHE" "$SYSROOT_PARENT"
+# The version apt would download of every package of every architecture, as
+# "package:arch=version" lines, from one apt-cache run (each takes seconds).
+wanted=()
+for a in "${ARCHES[@]}"; do wanted+=("${SYSROOT_DEBS[@]/%/:$a}"); done
+candidates=$(apt-cache show --no-all-versions "${wanted[@]}" 2>/dev/null | awk '
+  /^Package: / { p = $2 } /^Architecture: / { a = $2 } /^Version: / { v = $2 }
+  /^$/ { if (p != "") print p ":" a "=" v; p = "" } END { if (p != "") print p ":" a "=" v }')
 for a in "${ARCHES[@]}"; do
-  root="$SYSROOT_PARENT/$a"
-  stamp="$root/.unpacked"
-  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then
-    echo "Sysroot $root present."
-    continue
-  fi
-  echo "Unpacking Allegro's $a packages into $root"
-  rm -rf "$root"
-  mkdir -p "$root/debs"
-  (cd "$root/debs" && "${APT[@]}" -o APT::Sandbox::User=root download -qq "${SYSROOT_DEBS[@]/%/:$a}")
-  for deb in "$root"/debs/*.deb; do dpkg-deb -x "$deb" "$root"; done
-  abs="$(cd "$root" && pwd)"
-  for pc in "$root/usr/lib/$(triplet "$a")/pkgconfig"/*.pc; do
-    sed -i "s|^prefix=/usr\$|prefix=$abs/usr|" "$pc"
+  specs=()
+  for p in "${SYSROOT_DEBS[@]}"; do
+    spec=$(awk -F= -v k="$p:$a" '$1 == k { print; exit }' <<<"$candidates")
+    [ -n "$spec" ] || { echo "no $p:$a to be had (apt-get update?)" >&2; exit 1; }
+    specs+=("$spec")
   done
-  rm -rf "$root/debs"
-  echo "$version" > "$stamp"
+  key=$(printf '%s\n' "layout $LAYOUT" "${specs[@]}" | sha256sum | cut -c1-16)
+  root="$CACHE/$a-$key"
+  if [ -f "$root/.unpacked" ]; then
+    echo "Sysroot $root present."
+  else
+    echo "Unpacking Allegro's $a packages into $root"
+    # Made aside and moved in whole: a clone running this at the same time
+    # never sees half a sysroot, and the one that comes second keeps the first's.
+    work=$(mktemp -d "$CACHE/.$a.XXXXXX")
+    mkdir "$work/debs"
+    (cd "$work/debs" && "${APT[@]}" -o APT::Sandbox::User=root download -qq "${specs[@]}")
+    for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work"; done
+    for pc in "$work/usr/lib/$(triplet "$a")/pkgconfig"/*.pc; do
+      sed -i "s|^prefix=/usr\$|prefix=$root/usr|" "$pc"
+    done
+    rm -rf "$work/debs"
+    printf '%s\n' "${specs[@]}" >"$work/.unpacked"
+    mv -T "$work" "$root" 2>/dev/null || rm -rf "$work"
+    # Sysroots of versions no longer installed are of no use to any clone.
+    for old in "$CACHE/$a"-*; do
+      [ "$old" = "$root" ] || rm -rf "$old"
+    done
+  fi
+  link="$SYSROOT_PARENT/$a"
+  [ -L "$link" ] || rm -rf "$link"  # a sysroot unpacked in place by an older version of this script
+  ln -sfn "$root" "$link"
 done
