@@ -9,8 +9,9 @@
 #
 # HOST_BUILD (default build) is a native build folder; its data/ folder is
 # copied into the cross builds (the data generator runs on the build machine)
-# and its replay tool is the x86-64 side of the comparisons. It is built here
-# when missing. Cross builds go to build-cross/<arch>. Each step prints its time.
+# and its replay tool is the x86-64 side of the comparisons. What the cross
+# builds take from it is built here (configured first when the folder was
+# never made). Cross builds go to build-cross/<arch>. Each step prints its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -41,10 +42,17 @@ step() {
 
 step "cross packages" bash scripts/setup-cross.sh build-cross/sysroot "${ARCHES[@]}"
 
-if [ ! -x "$host_build/replay" ] || [ ! -d "$host_build/data" ]; then
-  step "host build" bash -c "cmake -S . -B '$host_build' -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-    cmake --build '$host_build' -j2 --target replay game_data"
-fi
+# What the cross builds take from the host build: its replay tool, the
+# x86-64 side of the comparisons, and what a cross build copies instead of
+# drawing it (SKARVELIN_DATA_FROM in CMakeLists.txt): data/, and the icons
+# beside it. Brought up to date here, configured first when never made.
+host_targets() {
+  if [ ! -f "$host_build/CMakeCache.txt" ]; then
+    cmake -S . -B "$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  fi
+  cmake --build "$host_build" -j2 --target replay game_data game_icons
+}
+step "host build" host_targets
 host_build=$(cd "$host_build" && pwd)
 
 work=$(mktemp -d /tmp/skarvelin-cross.XXXXXX)
@@ -85,9 +93,18 @@ MAKE_ARGS=(6 1500 31337)  # level 6, 1500 frames, seed
 for arch in "${ARCHES[@]}"; do
   dir=build-cross/$arch
   emu=$(emulator "$arch")
+  # The sysroot as a real path: the one every clone's builds name, so ccache
+  # finds their compiles the same. A build folder made against another
+  # sysroot (older packages) starts over.
+  sysroot=$(readlink -f "build-cross/sysroot/$arch")
+  if [ -f "$dir/CMakeCache.txt" ] &&
+    ! grep -q -x -F "SKARVELIN_CROSS_SYSROOT:PATH=$sysroot" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
   step "$arch configure and build" bash -c "
     cmake -S . -B '$dir' -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-$arch.cmake \
+      -DSKARVELIN_CROSS_SYSROOT:PATH='$sysroot' \
       -DSKARVELIN_DATA_FROM='$host_build/data' >'$work/$arch-configure.log' ||
       { cat '$work/$arch-configure.log'; exit 1; }
     nice -n 5 cmake --build '$dir' -j2 --target skarvelin unit_tests replay"
