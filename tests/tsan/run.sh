@@ -7,7 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 run_dir=$1
 build_dir=${2:-build-tsan}
 
-cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug
+# Through ccache like the game's own builds (cmake/ccache.cmake).
+cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_PROJECT_INCLUDE="$here/../../cmake/ccache.cmake"
 cmake --build "$build_dir" -j2
 TSAN_OPTIONS="halt_on_error=1 exitcode=66 ${TSAN_OPTIONS:-}" \
   "$build_dir/music_race_test" "$run_dir"
