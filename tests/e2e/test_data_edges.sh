@@ -133,25 +133,34 @@ e2e_check "non-ASCII: the best score is saved under XDG_CONFIG_HOME" \
     best_beaten "$XDG/skarvelin/skarvelin.ini"
 rm -rf "$GAME_DIR"
 
-# --- a settings file kept as a link, private to the player ----------------------------------
+# --- a private settings file, then one kept as a link --------------------------------------
 GAME_DIR=$(e2e_workdir)
-mkdir -p "$SCRATCH/dotfiles"
-TARGET=$SCRATCH/dotfiles/skarvelin.ini
-write_stored_best "$TARGET"
-chmod 600 "$TARGET"
-ln -s "$TARGET" "$GAME_DIR/skarvelin.ini"
-before=$(stat -c %i "$TARGET")
+write_stored_best "$GAME_DIR/skarvelin.ini"
+chmod 600 "$GAME_DIR/skarvelin.ini"
+before=$(stat -c %i "$GAME_DIR/skarvelin.ini")
 e2e_start_game
 e2e_wait_title
 "$CLOSE_BIN" "$GAME_WID"
 e2e_wait_exit 20
-e2e_check "link: nothing changed, nothing written (the same file, comment kept)" \
-    bash -c "[ '$(stat -c %i "$TARGET")' = '$before' ] && grep -q '^# kept by my dotfiles' '$TARGET'"
+e2e_check "nothing changed, nothing written (the same file, the player's comment kept)" \
+    bash -c "[ '$(stat -c %i "$GAME_DIR/skarvelin.ini")' = '$before' ] &&
+        grep -q '^# kept by my dotfiles' '$GAME_DIR/skarvelin.ini'"
+e2e_start_game -L 5 -U
+play_wave_then_close
+e2e_check "private file: the new best is saved" best_beaten "$GAME_DIR/skarvelin.ini"
+e2e_check "private file: it keeps its mode 600" [ "$(stat -c %a "$GAME_DIR/skarvelin.ini")" = 600 ]
+
+mkdir -p "$SCRATCH/dotfiles"
+TARGET=$SCRATCH/dotfiles/skarvelin.ini
+write_stored_best "$TARGET"
+chmod 600 "$TARGET"
+rm "$GAME_DIR/skarvelin.ini"
+ln -s "$TARGET" "$GAME_DIR/skarvelin.ini"
 e2e_start_game -L 5 -U
 play_wave_then_close
 e2e_check "link: the settings file is still a link" [ -L "$GAME_DIR/skarvelin.ini" ]
 e2e_check "link: the new best reached the file it points at" best_beaten "$TARGET"
-e2e_check "link: the file keeps its mode 600" [ "$(stat -c %a "$TARGET")" = 600 ]
+e2e_check "link: that file keeps its mode 600" [ "$(stat -c %a "$TARGET")" = 600 ]
 e2e_check "link: no temporary file left beside it" bash -c "! ls -A '$SCRATCH/dotfiles' | grep -q tmp"
 rm -rf "$GAME_DIR"
 
@@ -195,6 +204,30 @@ e2e_wait_title
 "$CLOSE_BIN" "$GAME_WID"
 e2e_wait_exit 20
 e2e_check "-R: the player's mine.skrec.tmp is untouched" grep -q -x 'my notes' "$GAME_DIR/mine.skrec.tmp"
+rm -rf "$GAME_DIR"
+
+# --- the window closed on the initials screen --------------------------------------------
+# A game played to game over (level 8, the ship turning and thrusting into the
+# crowd) enters the empty hall; two letters are typed, then the window closes.
+GAME_DIR=$(e2e_workdir)
+e2e_start_game -L 8
+e2e_leave_title
+xdotool keydown Up keydown Right
+e2e_wait_for_line "$GAME_DIR/out" '^initials for place 1, score [0-9]+$' 240
+xdotool keyup Up keyup Right
+SCORE=$(sed -n -E 's/^initials for place 1, score ([0-9]+)$/\1/p' "$GAME_DIR/out" | head -n 1)
+sleep 1.5
+for k in q z; do e2e_hold_key "$k" 80; sleep 0.2; done
+sleep 0.3
+"$CLOSE_BIN" "$GAME_WID"
+e2e_wait_exit 20
+e2e_check "initials closed: status 0" [ "$E2E_STATUS" = 0 ]
+line=$(sed -n '/^\[hall\]/,/^\[/p' "$GAME_DIR/skarvelin.ini" 2>/dev/null | grep -E '^1 = ' | head -n 1)
+echo "    hall after the close: $line"
+text="${SCORE:-x}/8/QZA"
+e2e_check "initials closed: the entry is kept with the letters typed (QZ, then A as shown)" \
+    [ "$line" = "1 = \"$text:$(score_check "$text")\"" ]
+e2e_check "initials closed: the best score agrees with the hall" [ "$(stored_value "$GAME_DIR/skarvelin.ini" high)" = "${SCORE:-x}" ]
 rm -rf "$GAME_DIR"
 
 e2e_done
