@@ -2,6 +2,8 @@
 #include "platform/quit_signals.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,3 +30,12 @@ int pending_quit_signal() { return quit_signal; }
 void set_pending_quit_signal(int signal_number) { quit_signal = signal_number; }
 
 void ignore_broken_pipes() { signal(SIGPIPE, SIG_IGN); }
+
+void keep_standard_streams_open() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        // The lowest free number is fd itself, since the ones below it are open.
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened > STDERR_FILENO) close(opened);
+    }
+}

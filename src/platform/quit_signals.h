@@ -20,3 +20,9 @@ void set_pending_quit_signal(int signal_number);
 // line printed there fails with EPIPE and is dropped. Called first thing by
 // startup, before any line is printed.
 void ignore_broken_pipes();
+
+// A standard stream started closed (`skarvelin >&-`) would hand its number to
+// the next file the game opens, and the game's lines would be written into
+// that file (a settings file being saved among them): each of the three is
+// opened on /dev/null when it is closed. Called first thing by startup.
+void keep_standard_streams_open();

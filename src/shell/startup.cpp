@@ -111,6 +111,7 @@ FONT *load_game_font(int pixels) {
 void startup(int argc, char **argv) {
     // Whole lines reach a log file or pipe at once, so a killed game keeps its
     // diagnostics and their order with standard error (unbuffered).
+    keep_standard_streams_open();
     setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     ignore_broken_pipes();
     page_mode = 2;

@@ -66,6 +66,7 @@ play_wave_then_close() {
 # --- a standard output whose reader has gone ------------------------------------------
 # The reader takes lines up to the level's start and goes, as a closed `| tee`
 # or a launcher that quit would; every line after that meets a closed pipe.
+# The -R recording's closing line is the first printed at the close.
 GAME_DIR=$(e2e_workdir)
 write_stored_best "$GAME_DIR/skarvelin.ini"
 mkfifo "$GAME_DIR/pipe"
@@ -89,6 +90,26 @@ e2e_check "closed stdout: the new best score is saved" best_beaten "$GAME_DIR/sk
 (cd "$GAME_DIR" && "$REPLAY_BIN" game.skrec >"$GAME_DIR/replay_out" 2>&1)
 e2e_check "closed stdout: the recording is saved and plays back" [ $? = 0 ]
 grep -E 'Cannot|DIFFERS' "$GAME_DIR/replay_out" | sed 's/^/    /' 
+rm -rf "$GAME_DIR"
+
+# Standard output and error closed outright: their numbers must not go to the
+# next file opened (the X connection, the settings file), or lines of the
+# game's would be written into it.
+GAME_DIR=$(e2e_workdir)
+write_stored_best "$GAME_DIR/skarvelin.ini"
+E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
+( cd "$GAME_DIR" && exec "$GAME_BIN" -L 5 -U >&- 2>&- ) &
+GAME_PID=$!
+sleep 4  # no log to wait on: the title is up well within this
+e2e_wait_window && sleep 1 && e2e_hold_key Return 150
+sleep 5
+"$CLOSE_BIN" "$GAME_WID"
+e2e_wait_exit 20
+e2e_check "closed stdout and stderr: status 0" [ "$E2E_STATUS" = 0 ]
+e2e_check "closed stdout and stderr: the new best score is saved" best_beaten "$GAME_DIR/skarvelin.ini"
+e2e_check "closed stdout and stderr: the settings file holds settings only" \
+    bash -c "! grep -v -E '^(\[[a-z]+\]|[a-z0-9]+ = .*|#.*|)$' '$GAME_DIR/skarvelin.ini'"
+e2e_stop_game
 rm -rf "$GAME_DIR"
 
 # --- letters beyond ASCII in the prefix, HOME, XDG_CONFIG_HOME, -R and -P ------------------
