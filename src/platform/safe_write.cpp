@@ -102,6 +102,19 @@ void keep_permissions(int fd, const struct stat &old) {
     fchmod(fd, old.st_mode & 07777);
 }
 
+// The first steps of every save to path: the file it really replaces (into
+// target, its stat into old), which must be a regular file or nothing, and
+// a temporary file of ours beside it (into temp). Returns the temporary
+// file's descriptor, or minus the errno of the step that refused.
+int open_temp_for(const char *path, char (&target)[SAFE_WRITE_PATH_SIZE],
+                  char (&temp)[SAFE_WRITE_PATH_SIZE], struct stat &old) {
+    int err = resolve_save_target(path, target, sizeof target);
+    if (err == 0) err = check_target(target, old);
+    if (err != 0) return -err;
+    const int fd = make_temp_beside(target, temp);
+    return fd >= 0 ? fd : -errno;
+}
+
 } // namespace
 
 int resolve_save_target(const char *path, char *out, size_t out_size) {
@@ -134,22 +147,17 @@ int resolve_save_target(const char *path, char *out, size_t out_size) {
 }
 
 int write_file_atomically(const char *path, const void *bytes, size_t size) {
-    char target[SAFE_WRITE_PATH_SIZE];
-    int err = resolve_save_target(path, target, sizeof target);
-    if (err != 0) return err;
+    char target[SAFE_WRITE_PATH_SIZE], temp[SAFE_WRITE_PATH_SIZE];
     struct stat old;
-    err = check_target(target, old);
-    if (err != 0) return err;
-    char temp[SAFE_WRITE_PATH_SIZE];
-    const int fd = make_temp_beside(target, temp);
-    if (fd < 0) return errno;
+    const int fd = open_temp_for(path, target, temp, old);
+    if (fd < 0) return -fd;
     keep_permissions(fd, old);
-    err = write_all(fd, static_cast<const char *>(bytes), size);
+    int err = write_all(fd, static_cast<const char *>(bytes), size);
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && rename(temp, target) != 0) err = errno;
     if (err != 0) {
-        unlink(temp);  // ours: made with O_EXCL above
+        unlink(temp);  // ours: made with O_EXCL
         return err;
     }
     sync_folder_of(target);
@@ -157,15 +165,10 @@ int write_file_atomically(const char *path, const void *bytes, size_t size) {
 }
 
 int check_file_writable(const char *path) {
-    char target[SAFE_WRITE_PATH_SIZE];
-    int err = resolve_save_target(path, target, sizeof target);
-    if (err != 0) return err;
+    char target[SAFE_WRITE_PATH_SIZE], temp[SAFE_WRITE_PATH_SIZE];
     struct stat old;
-    err = check_target(target, old);
-    if (err != 0) return err;
-    char temp[SAFE_WRITE_PATH_SIZE];
-    const int fd = make_temp_beside(target, temp);
-    if (fd < 0) return errno;
+    const int fd = open_temp_for(path, target, temp, old);
+    if (fd < 0) return -fd;
     close(fd);
     unlink(temp);
     return 0;

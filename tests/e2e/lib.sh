@@ -198,6 +198,17 @@ checked_line() {
     printf '%s = "%s:%s"\n' "$1" "$2" "$(score_check "$2")"
 }
 
+# The checked value stored under KEY in the settings FILE, or "bad" when it
+# is missing or its check does not match (a hand edit or a torn file).
+stored_value() {
+    local line digits check
+    line=$(grep -E "^$2 = " "$1" 2>/dev/null | head -n 1)
+    [[ $line =~ ^$2\ =\ \"(-?[0-9]+):([0-9a-f]+)\"$ ]] || { echo bad; return; }
+    digits=${BASH_REMATCH[1]}
+    check=${BASH_REMATCH[2]}
+    [ "$(score_check "$digits")" = "$check" ] && echo "$digits" || echo bad
+}
+
 # Records one check: e2e_check "name" command args...
 e2e_check() {
     local name=$1

@@ -37,16 +37,6 @@ write_stored_best() {
     } >"$1"
 }
 
-# The checked value stored under KEY in the settings FILE, or "bad".
-stored_value() {
-    local line digits check
-    line=$(grep -E "^$2 = " "$1" | head -n 1)
-    [[ $line =~ ^$2\ =\ \"(-?[0-9]+):([0-9a-f]+)\"$ ]] || { echo bad; return; }
-    digits=${BASH_REMATCH[1]}
-    check=${BASH_REMATCH[2]}
-    [ "$(score_check "$digits")" = "$check" ] && echo "$digits" || echo bad
-}
-
 # Whether the settings FILE holds a best score above the stored one.
 best_beaten() {
     local high

@@ -26,17 +26,6 @@ write_stored_best() {
     } >"$1/skarvelin.ini"
 }
 
-# The checked value stored under KEY in DIR's settings, or "bad" when its
-# check does not match (a hand edit or a torn file).
-stored_value() {
-    local line digits check
-    line=$(grep -E "^$2 = " "$1/skarvelin.ini" | head -n 1)
-    [[ $line =~ ^$2\ =\ \"(-?[0-9]+):([0-9a-f]+)\"$ ]] || { echo bad; return; }
-    digits=${BASH_REMATCH[1]}
-    check=${BASH_REMATCH[2]}
-    [ "$(score_check "$digits")" = "$check" ] && echo "$digits" || echo bad
-}
-
 # Plays a few seconds of the survival wave on level 5, then ends the game
 # with COMMAND (run with the game's pid and window id appended).
 play_then_end() {
@@ -62,8 +51,8 @@ for how in close_window term_game; do
     expected=0
     [ "$how" = term_game ] && expected=143
     e2e_check "$how: exit status $expected" [ "$E2E_STATUS" = "$expected" ]
-    high=$(stored_value "$GAME_DIR" high)
-    level=$(stored_value "$GAME_DIR" level)
+    high=$(stored_value "$GAME_DIR/skarvelin.ini" high)
+    level=$(stored_value "$GAME_DIR/skarvelin.ini" level)
     echo "    stored best after $how: score $high, level index $level"
     e2e_check "$how: the game's score is the new best" \
         bash -c "[ '$high' != bad ] && [ '$high' -gt $STORED_BEST ]"
