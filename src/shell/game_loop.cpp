@@ -161,13 +161,25 @@ void keep_best_at_once() {
     if (keep_best_results()) save_settings();
 }
 
-// The place the game over is asking initials for, kept so a quit on the
-// initials screen still enters it.
+// The hall entry a game over is asking initials for, open from the moment the
+// game ends until it is entered, so a quit on the way (the game-over message,
+// the initials screen, its fade) still enters it.
 bool hall_entry_open = false;
 HallEntry open_entry = {};
+int open_place = -1;  // 0-based place the entry goes to
+
+// Opens the hall entry of the game just ended when its score enters the hall.
+// Called by game_over.
+void open_hall_entry() {
+    read_hall();
+    open_place = hall_place(hall, score);
+    if (open_place < 0) return;
+    open_entry = {score, current_level + 1, ""};
+    hall_entry_open = true;
+}
 
 // Enters the game's hall entry with its initials and saves it. Called at the
-// end of the initials screen and by a quit while it is open.
+// end of the initials screen and by a quit while the entry is open.
 void enter_hall(const HallEntry &entry) {
     hall_entry_open = false;
     const int place = hall_insert(hall, entry);
@@ -180,18 +192,18 @@ void enter_hall(const HallEntry &entry) {
 // The hall after a game over: the player's initials when the score enters it.
 // A playback's game is not the player's: it keeps nothing.
 void game_over() {
-    if (game_in_play) keep_best_at_once();
+    const bool players_game = game_in_play != 0;
+    if (players_game) {
+        keep_best_at_once();
+        open_hall_entry();
+    }
     game_over_message();
-    if (!game_in_play) return;
+    if (!players_game) return;
     game_in_play = 0;
-    read_hall();
-    const int place = hall_place(hall, score);
-    if (place < 0) return;
-    open_entry = {score, current_level + 1, ""};
-    hall_entry_open = true;
-    printf("initials for place %d, score %d\n", place + 1, score);
+    if (!hall_entry_open) return;
+    printf("initials for place %d, score %d\n", open_place + 1, score);
     fflush(stdout);
-    initials_screen(score, place, open_entry.initials);
+    initials_screen(score, open_place, open_entry.initials);
     enter_hall(open_entry);
 }
 
@@ -264,7 +276,12 @@ void quit_game(int status) {
         game_in_play = 0;
         keep_best_results();
     }
-    if (hall_entry_open && initials_so_far(open_entry.initials)) {
+    if (hall_entry_open) {
+        // On the screen: the letters as they stand. Just before it, or in its
+        // fade after the last letter: what initials_screen has handed over.
+        initials_so_far(open_entry.initials);
+        if (open_entry.initials[0] == '\0')
+            snprintf(open_entry.initials, sizeof open_entry.initials, "%s", INITIALS_START);
         enter_hall(open_entry);
     }
     // The settings before the recording, whose closing line is printed: the

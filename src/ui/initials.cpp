@@ -75,7 +75,7 @@ void draw_initials_screen(const InitialsEditor &ed, int final_score, int place, 
 } // namespace
 
 void start_initials(InitialsEditor &ed) {
-    snprintf(ed.letters, sizeof ed.letters, "AAA");
+    snprintf(ed.letters, sizeof ed.letters, "%s", INITIALS_START);
     ed.cursor = 0;
     ed.cooldown = 0;
     ed.released = false;

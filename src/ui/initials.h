@@ -9,6 +9,7 @@
 #include "state/hall.h"
 
 constexpr int INITIALS_REPEAT_PASSES = 8;  // passes between two steps of a held button
+constexpr const char *INITIALS_START = "AAA";  // the letters shown when the screen opens
 
 // The editor's state: three letters, the cursor and the pacing of held buttons.
 struct InitialsEditor {
@@ -19,7 +20,7 @@ struct InitialsEditor {
     bool done;                       // confirmed
 };
 
-// A fresh editor: "AAA", cursor on the first letter, nothing held yet.
+// A fresh editor: INITIALS_START, cursor on the first letter, nothing held yet.
 // Called when the screen opens.
 void start_initials(InitialsEditor &ed);
 

@@ -35,6 +35,7 @@
 #include "shell/settings.h"
 #include "state/game_state.h"
 #include "state/hall.h"
+#include "ui/initials.h"
 #include "ui/level_complete.h"
 #include "ui/screen_art.h"
 #include "ui/pause_menu.h"
@@ -426,10 +427,10 @@ void quit_from_close() { quit_game(quit_status); }
 // The quit signal arrives while the initials screen runs. Signal handler.
 void term_arrives(int) { set_pending_quit_signal(SIGTERM); }
 
-// A quit signal (or the close button, which quits the same way) while the
-// player types initials: the entry goes into the hall with the letters set so
-// far, the unset ones as shown.
-TEST_F(SettingsSaveTest, AQuitOnTheInitialsScreenKeepsTheEntry) {
+// A quit signal (or the close button, which quits the same way) after a game
+// over that enters the hall: the entry goes in with the letters set so far,
+// the unset ones as shown, also when it comes during the game-over message.
+TEST_F(SettingsSaveTest, AQuitOnTheWayToTheHallKeepsTheEntry) {
     ASSERT_TRUE(headless_init(true));
     load_screen_images();
     const std::string file = path("skarvelin.ini"), err = path("err");
@@ -437,8 +438,18 @@ TEST_F(SettingsSaveTest, AQuitOnTheInitialsScreenKeepsTheEntry) {
     const uint32_t right = uint32_t{1} << button_index(Button::JOY_R);
     // Up (A to B), right, up twice (A to C): "BC" typed, the third not yet.
     const uint32_t script[] = {0, up, 0, right, 0, up, 0, up, 0};
+    struct Case {
+        const char *when;
+        int signal_after_us;  // 0: already pending when the game ends
+        const char *initials;
+    };
+    const Case cases[] = {
+        {"on the initials screen", 300000, "BCA"},
+        {"during the game-over message", 0, INITIALS_START},
+    };
     chmod(dir.c_str(), 0777);
-    {
+    for (const Case &c : cases) {
+        unlink(file.c_str());
         const int exited = in_child_as_nobody(err, [&] {
             use_settings_file(file.c_str());
             hold_settings_in_memory();
@@ -450,21 +461,25 @@ TEST_F(SettingsSaveTest, AQuitOnTheInitialsScreenKeepsTheEntry) {
             quit_status = 128 + SIGTERM;  // as the close handler quits on a signal
             set_close_handler(quit_from_close);
             set_button_script(script, sizeof script / sizeof script[0]);
-            signal(SIGALRM, term_arrives);
-            struct itimerval later = {{0, 0}, {0, 300000}};
-            setitimer(ITIMER_REAL, &later, nullptr);
+            if (c.signal_after_us == 0) {
+                set_pending_quit_signal(SIGTERM);
+            } else {
+                signal(SIGALRM, term_arrives);
+                struct itimerval later = {{0, 0}, {0, c.signal_after_us}};
+                setitimer(ITIMER_REAL, &later, nullptr);
+            }
             game_over();
             return 99;  // the screen ended by itself
         });
-        EXPECT_EQ(exited, 128 + SIGTERM) << read(err);
+        EXPECT_EQ(exited, 128 + SIGTERM) << c.when << ": " << read(err);
         use_settings_file(file.c_str());
         hold_settings_in_memory();
         read_hall();
-        ASSERT_EQ(hall.count, 1);
-        EXPECT_STREQ(hall.entries[0].initials, "BCA");
-        EXPECT_EQ(hall.entries[0].score, 4321);
-        EXPECT_EQ(hall.entries[0].level, 7);
-        EXPECT_EQ(read_checked_value("score", "high"), 4321);
+        ASSERT_EQ(hall.count, 1) << c.when;
+        EXPECT_STREQ(hall.entries[0].initials, c.initials) << c.when;
+        EXPECT_EQ(hall.entries[0].score, 4321) << c.when;
+        EXPECT_EQ(hall.entries[0].level, 7) << c.when;
+        EXPECT_EQ(read_checked_value("score", "high"), 4321) << c.when;
     }
     hall = HallTable{};
     score = 0;
