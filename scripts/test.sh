@@ -1,53 +1,87 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data, and runs every test:
-# unit and end-to-end tests on the normal build, the same tests and recordings
-# on ARM builds under qemu-user, then the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer with a long soak, then
-# the music lock under ThreadSanitizer, then the fuzz targets.
+# unit and end-to-end tests on the normal build, the Debian package, the same
+# tests and recordings on ARM builds under qemu-user, then the unit tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer with a long
+# soak, then the music lock under ThreadSanitizer, then the fuzz targets.
+# Each step prints its time as it ends, and all of them again at the end.
+#
+# Every compile goes through ccache (cmake/ccache.cmake), whose cache lives
+# outside the clone, and the ARM builds' unpacked Allegro packages are kept
+# beside it (scripts/setup-cross.sh): a second run on the same machine, even
+# from another clone, recompiles nothing that has not changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+times=()
+run_start=$SECONDS
+# step NAME COMMAND...: runs a step and says how long it took, failed or not.
+step() {
+  local name=$1 start=$SECONDS status=0 verdict=""
+  shift
+  echo "=== $name"
+  "$@" || status=$?
+  [ "$status" = 0 ] || verdict=", FAILED"
+  times+=("$(printf '%5d s  %s%s' $((SECONDS - start)) "$name" "$verdict")")
+  echo "=== $name: $((SECONDS - start)) s$verdict"
+  return "$status"
+}
+summary() {
+  echo "=== times"
+  printf '%s\n' "${times[@]}"
+  printf '%5d s  %s\n' $((SECONDS - run_start)) "in all"
+}
+trap summary EXIT
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j2
-(cd build && ctest --output-on-failure)
+step "setup" bash scripts/setup.sh
+
+step "host build" bash -c "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  cmake --build build -j2"
+
+# Two tests at a time: every end-to-end file is a test of its own on a desktop
+# of its own (label e2e), the longest started first. Those that share
+# something, or that a busy machine upsets, carry resource locks (see the
+# tests section of CMakeLists.txt).
+step "host tests" bash -c "cd build && ctest -j2 --output-on-failure"
 
 # The Debian package: built from this build, validated (desktop-file-validate,
 # appstreamcli, lintian), installed with apt-get, played to its title under
 # Xvfb, then removed and purged. It installs system-wide, as CI's machine allows.
-bash tests/package/test_package.sh build
+step "Debian package" bash tests/package/test_package.sh build
 
 # The handheld builds: the game, the unit tests and the replay tool cross-built
 # for arm64 and armhf and run under qemu-user; every kept recording must play
 # with the same digests as above, and a recording made on each ARM
-# architecture must play the same on the others (about 8 minutes of processor
-# time, nearly all of it the two builds; the first run also installs the cross
-# packages).
-bash scripts/cross.sh build arm64 armhf
+# architecture must play the same on the others. Nearly all of its time is
+# the two builds when nothing is in ccache yet (about 8 minutes of processor
+# time); the first run on a machine also installs the cross packages.
+step "ARM builds" bash scripts/cross.sh build arm64 armhf
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON
-cmake --build build-sanitize -j2 --target unit_tests soak
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
-    LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
-    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -L unit)
+step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
+  cmake --build build-sanitize -j2 --target unit_tests soak"
+export ASAN_OPTIONS=detect_leaks=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1
+step "sanitizer unit tests" bash -c "cd build-sanitize && ctest -j2 --output-on-failure -L unit"
 
 # A long soak under the same sanitizers (about two minutes): one game through
 # the levels with random and piloted input, every rule checked each frame.
 # Half a million frames of this seed reach every level; a change that leaves
 # a level unreachable shows up here even when no rule breaks.
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
-    LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp \
-    UBSAN_OPTIONS=print_stacktrace=1 ./soak 1 500000) | tee build-sanitize/soak.txt
-grep -q '^levels visited: .*(21 of 21)$' build-sanitize/soak.txt ||
-    { echo "the soak did not reach every level"; exit 1; }
+soak() {
+  (cd build-sanitize && ./soak 1 500000) | tee build-sanitize/soak.txt || return 1
+  grep -q '^levels visited: .*(21 of 21)$' build-sanitize/soak.txt ||
+    { echo "the soak did not reach every level"; return 1; }
+}
+step "sanitizer soak" soak
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The music lock under ThreadSanitizer: the timer's poll races the volume,
 # music off and music on against a real player. Only the music module is built
 # with -fsanitize=thread; it plays data/ from the normal build.
-bash tests/tsan/run.sh "$PWD/build" build-tsan
+step "ThreadSanitizer" bash tests/tsan/run.sh "$PWD/build" build-tsan
 
 # Everything read from outside (settings file, checked values, control string,
-# command line) under libFuzzer with the address and undefined-behaviour
-# sanitizers, about half a minute per target.
-bash tests/fuzz/run.sh 25
+# command line, recordings) under libFuzzer with the address and
+# undefined-behaviour sanitizers, about half a minute per target.
+step "fuzz" bash tests/fuzz/run.sh 25
