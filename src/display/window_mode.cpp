@@ -195,9 +195,13 @@ void present_page(BITMAP *page) {
     release_bitmap(screen);
 }
 
-bool full_screen_key_pressed() {
+bool full_screen_keys_down() {
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
-    const bool down = key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
+    return key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
+}
+
+bool full_screen_key_pressed() {
+    const bool down = full_screen_keys_down();
     const bool pressed = down && !toggle_keys_down;
     toggle_keys_down = down;
     return pressed;

@@ -37,6 +37,11 @@ bool open_game_window(int scale, bool full_screen);
 // desktop in one piece. Called by flip_page.
 void present_page(BITMAP *page);
 
+// Whether F11 or Alt+Enter, the keys that switch the screen, are held now.
+// Called by full_screen_key_pressed and by the attract mode, where they
+// switch the screen and end nothing.
+bool full_screen_keys_down();
+
 // Whether F11 or Alt+Enter went down since the last call (one answer per
 // press). Called by the display at every flip and every wait for input.
 bool full_screen_key_pressed();

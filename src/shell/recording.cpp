@@ -59,6 +59,7 @@ int play_run = 0;           // run of `played` the next frame comes from
 int play_run_used = 0;      // frames of that run already played
 int saved_aliens_enabled = 1;  // -N's setting, back after a playback
 void (*game_pause_menu)() = nullptr;  // the pause menu the shell installed, during a playback
+bool hook_replaced = false;  // begin_recorded_game replaced pause_menu_hook, to be put back
 
 // Little-endian numbers in and out of the file's bytes. Called by the reader
 // and the encoder.
@@ -142,7 +143,9 @@ void report_playback() {
     PlaybackReport &r = playback_report;
     printf("played back %d frames, score %d, digest %08x\n", r.frames_played, r.score,
            static_cast<unsigned>(r.digest));
-    if (r.frames_played < played.frames) {
+    // A demo ends when a key is pressed: a demo cut short is no fault.
+    const bool demo_cut_short = demo_on && r.frames_played < played.frames;
+    if (r.frames_played < played.frames && !demo_cut_short) {
         fprintf(stderr, "Playback: the game ended after %d of %d recorded frames\n",
                 r.frames_played, played.frames);
     }
@@ -152,7 +155,7 @@ void report_playback() {
                 r.first_bad_checkpoint - CHECKPOINT_INTERVAL + 1, r.first_bad_checkpoint,
                 r.first_bad_checkpoint);
     }
-    if (r.digest != played.final_digest || r.score != played.final_score) {
+    if ((r.digest != played.final_digest || r.score != played.final_score) && !demo_cut_short) {
         fprintf(stderr, "Playback: recorded end was score %d, digest %08x\n", played.final_score,
                 static_cast<unsigned>(played.final_digest));
     }
@@ -349,7 +352,10 @@ void begin_recorded_game() {
         aliens_enabled = played.aliens_enabled;
         lives = played.start_lives;
         game_pause_menu = pause_menu_hook;
-        if (pause_menu_hook) pause_menu_hook = pause_during_playback;
+        // A demo has no pause menu: any key ends it, and a window without the
+        // focus (nobody is watching it) plays it on.
+        if (pause_menu_hook) pause_menu_hook = demo_on ? nullptr : pause_during_playback;
+        hook_replaced = true;
     }
     if (recording_path[0] != '\0' && !recording_on && !demo_on) {
         recording_on = true;
@@ -408,10 +414,11 @@ void after_recorded_frame() {
 void end_recorded_game() {
     if (playback_on) {
         playback_on = false;
-        demo_on = false;
         aliens_enabled = saved_aliens_enabled;
-        if (pause_menu_hook == pause_during_playback) pause_menu_hook = game_pause_menu;
         report_playback();
+        demo_on = false;
+        if (hook_replaced) pause_menu_hook = game_pause_menu;
+        hook_replaced = false;
     }
     if (recording_on) {
         recording_on = false;

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The attract mode with nobody at the game and another window in front, under
+# a real window manager: the demo plays on without the focus, F11 switches the
+# screen under it and leaves it running, Esc ends it without opening the
+# pause menu, and its end says nothing on standard error.
+source "$(dirname "$0")/lib.sh"
+
+command -v openbox >/dev/null || { echo "  FAIL  openbox is not installed (scripts/setup.sh)"; exit 1; }
+command -v xmessage >/dev/null || { echo "  FAIL  xmessage is not installed (scripts/setup.sh)"; exit 1; }
+
+e2e_own_desktop 960x720
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+trap 'kill $wm_pid $other_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
+for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+# Root-mean-square difference 0..1 of two screenshots.
+difference() {
+    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'
+}
+
+# Whether a number is above a threshold.
+above() { awk "BEGIN { exit !($1 > $2) }"; }
+
+# Whether the picture changes within a second (screenshots of the root window,
+# which shows the game whether it has the focus or not).
+picture_moves() {
+    local tag=$1
+    import -window root "$E2E_ARTIFACTS/attract_${tag}_1.png"
+    sleep 1
+    import -window root "$E2E_ARTIFACTS/attract_${tag}_2.png"
+    local d
+    d=$(difference "$E2E_ARTIFACTS/attract_${tag}_1.png" "$E2E_ARTIFACTS/attract_${tag}_2.png")
+    echo "    $tag: picture change $d"
+    above "$d" 0.01
+}
+
+# Whether the demo that started is still playing (no closing line yet).
+demo_running() { ! grep -q '^played back ' "$GAME_DIR/out"; }
+
+GAME_DIR=$(e2e_workdir)
+e2e_start_game
+e2e_wait_title
+# Another window takes the keyboard, as a player's browser or chat would.
+xmessage -geometry 200x60+10+10 "somewhere else" &
+other_pid=$!
+for _ in $(seq 1 50); do other=$(xdotool search --class Xmessage 2>/dev/null | head -n 1); [ -n "$other" ] && break; sleep 0.1; done
+xdotool windowactivate --sync "$other" 2>/dev/null
+e2e_check "the demo comes (hall page, then a demo)" \
+    e2e_wait_for_line "$GAME_DIR/out" '^demo data/demo_' 60
+sleep 3
+e2e_check "the demo plays without the focus" picture_moves unfocused
+
+# F11 switches the screen under the demo and leaves it running.
+xdotool windowactivate --sync "$GAME_WID" 2>/dev/null
+sleep 0.5
+e2e_hold_key F11 150
+e2e_check "F11 in a demo switches to full screen" e2e_wait_for_line "$GAME_DIR/out" '^full screen$' 10
+sleep 1.5
+e2e_check "F11 leaves the demo running" demo_running
+e2e_check "the demo still plays, full screen" picture_moves full_screen
+
+# Esc ends the demo, as every key does, and opens no pause menu.
+e2e_hold_key Escape 100
+e2e_check "Esc ends the demo" e2e_wait_for_line "$GAME_DIR/out" '^played back ' 10
+sleep 3
+import -window root "$E2E_ARTIFACTS/attract_after_esc.png"
+# Full screen on 960x720 is the page at scale 3: the menu's panel would be at (246, 300).
+e2e_check "no pause menu was opened" no_panel_at "$E2E_ARTIFACTS/attract_after_esc.png" 246 300
+e2e_check "a demo ends quietly (nothing on standard error)" \
+    bash -c "! grep -q '^Playback' '$GAME_DIR/err'"
+e2e_check "the game is still there (back to the title)" kill -0 "$GAME_PID"
+e2e_done
