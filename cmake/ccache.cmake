@@ -34,4 +34,8 @@ if(SKARVELIN_CCACHE AND SKARVELIN_CCACHE_PROGRAM AND SKARVELIN_CCACHE_DIR)
       set(CMAKE_${lang}_COMPILER_LAUNCHER ${skarvelin_launcher})
     endif()
   endforeach()
+  # The debug information names the build folder as ./build (from the
+  # repository), not by its full path: with hash_dir off, a compile taken from
+  # the cache would otherwise point a debugger at another clone's sources.
+  add_compile_options(-fdebug-prefix-map=${SKARVELIN_REPOSITORY}=.)
 endif()
