@@ -604,6 +604,21 @@ bool pod_in_line() {
     return false;
 }
 
+// Whether a burst fired now would meet an alien the pilot would chase, in
+// view, other than a carrier (its humanoid could be hit): a player fires at
+// whatever crosses the sights, not only at the target.
+bool alien_in_sights() {
+    for (int i = 0; i < MAX_ALIENS; i++) {
+        const Alien &a = aliens[i];
+        if (chase_cost(i) < 0 || is_carrier(a)) continue;
+        const Way w = way_to_alien(a);
+        if (std::fabs(w.dx) >= VIEW_HALF_W || std::fabs(w.dy) >= VIEW_HALF_H) continue;
+        double d;
+        if (std::fabs(aim_gap(i, d)) < HUNT_FIRE_GAP) return true;
+    }
+    return false;
+}
+
 // Chasing and shooting: closes on far targets, backs off near ones, fires
 // when the aim is on (loosely in the opening, so the demo starts busy).
 ActionBits hunt(int target) {
@@ -632,7 +647,7 @@ ActionBits hunt(int target) {
     const Way w = way_to_alien(aliens[target]);
     const bool in_sight = std::fabs(w.dx) < VIEW_HALF_W && std::fabs(w.dy) < VIEW_HALF_H;
     if ((std::fabs(gap) < HUNT_FIRE_GAP && in_sight) ||
-        (opening && std::fabs(gap) < OPENING_FIRE_GAP)) {
+        (opening && std::fabs(gap) < OPENING_FIRE_GAP) || alien_in_sights()) {
         b |= action_mask(ACTION_FIRE);
     }
     return b | trigger;
