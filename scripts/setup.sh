@@ -13,7 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   valgrind
   desktop-file-utils appstream lintian dpkg-dev file
-  openbox
+  openbox weston xwayland
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils libasound2-dev
 )
 
