@@ -2,6 +2,7 @@
 // keyboard, ORed together, or a scripted set for tests and headless runs.
 #include "platform/buttons.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -202,10 +203,27 @@ void read_device_name(char *name, int size) {
 #endif
 }
 
+std::atomic<bool> enter_with_alt{false};  // an Enter pressed with Alt held is not let go yet
+
+// Every key going down or up, on the library's keyboard thread: notes an
+// Enter pressed with Alt held, which stays the screen's switch until it is
+// let go, even when Alt is let go first (or the switch's change of focus
+// drops Alt). Installed by read_physical_buttons.
+void note_key_event(int scancode) {
+    const int k = scancode & 0x7f;
+    if (k != KEY_ENTER && k != KEY_ENTER_PAD) return;
+    if (scancode & 0x80) {
+        enter_with_alt = false;
+    } else if (key[KEY_ALT] || key[KEY_ALTGR]) {
+        enter_with_alt = true;
+    }
+}
+
 // Whether the desktop keyboard holds one of the source's keys. Enter with
-// Alt held switches full screen, so it is no START then.
+// Alt switches full screen, so it is no START then, nor after Alt is let go
+// while Enter is still down.
 bool keyboard_holds(const ButtonSource &src) {
-    if (src.key == KEY_ENTER && (key[KEY_ALT] || key[KEY_ALTGR])) return false;
+    if (src.key == KEY_ENTER && (key[KEY_ALT] || key[KEY_ALTGR] || enter_with_alt)) return false;
     return key[src.key] != 0 || (src.alt_key != NO_KEY && key[src.alt_key] != 0);
 }
 
@@ -269,6 +287,7 @@ uint32_t read_physical_buttons() {
         poll_joystick();
         held = pad_buttons(layout, read_pad());
     }
+    if (keyboard_lowlevel_callback != note_key_event) keyboard_lowlevel_callback = note_key_event;
     if (keyboard_needs_poll()) poll_keyboard();
     for (int b = 0; b < NUM_BUTTONS; b++)
         if (keyboard_holds(SOURCES[b])) held |= uint32_t{1} << b;
