@@ -231,6 +231,7 @@ void game_over() {
     fflush(stdout);
     initials_screen(score, open_place, open_entry.initials);
     enter_hall(open_entry);
+    hall_entry_screen(open_place);
 }
 
 bool play_demo() {

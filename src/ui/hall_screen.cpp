@@ -4,6 +4,7 @@
 #include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
+#include "platform/buttons.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
 #include "ui/screen_art.h"
@@ -16,8 +17,10 @@ constexpr int CHROME_PERIOD = 120;  // the strip repeats every 120 pixels
 constexpr int ROWS_Y = 53;          // first row's text
 constexpr int ROW_H = 14;           // between two rows
 constexpr int RANK_X = 58, INITIALS_X = 72, SCORE_X = 218, LEVEL_X = 276;  // column anchors
+constexpr int LIT_BAND_X1 = 32, LIT_BAND_X2 = 287;  // the band behind a lit row, inside the frame
 constexpr int BLINK_FRAMES = 32;    // half a blink of "PRESS START"
 constexpr int END_CARD_US = 2000000;  // how long "END OF REPLAY" stays
+constexpr int HELP_STRIP_ROWS = 10;   // the picture's help line at the bottom, and a row above
 
 // One row: rank, initials, score and level, or dashes for an empty place.
 void draw_row(BITMAP *page, const HallTable &table, int i, int colour) {
@@ -43,6 +46,11 @@ void draw_hall_backdrop(BITMAP *page, int pass) {
 
 void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass) {
     draw_hall_backdrop(page, pass);
+    if (highlight >= 0 && highlight < HALL_SIZE) {
+        // A band behind the lit row: gold letters alone are easily missed in a full table.
+        const int y = ROWS_Y + highlight * ROW_H;
+        rectfill(page, LIT_BAND_X1, y - 1, LIT_BAND_X2, y + ROW_H - 2, makecol(90, 24, 36));
+    }
     for (int i = 0; i < HALL_SIZE; i++) {
         const int colour = i == highlight ? makecol(255, 210, 90) : makecol(255, 255, 255);
         draw_row(page, table, i, colour);
@@ -70,6 +78,29 @@ HallResult hall_screen() {
     clear_bitmap(shown);
     fade_out(shown, 16);
     return result;
+}
+
+void cover_hall_help(BITMAP *page) {
+    rectfill(page, 0, SCREEN_H_PX - HELP_STRIP_ROWS, SCREEN_W_PX - 1, SCREEN_H_PX - 1,
+             makecol(8, 10, 20));
+}
+
+void hall_entry_screen(int place) {
+    load_screen_images();
+    uint32_t ignored = ~uint32_t{0};  // held as the screen opens: START or the key that entered
+    for (int pass = 0; pass < HALL_ENTRY_SHOW_PASSES; pass++) {
+        BITMAP *page = draw_page();
+        draw_hall(page, hall, place, pass);
+        // Here every button leads to the title: the picture's "ENTER: START"
+        // would not be true.
+        cover_hall_help(page);
+        const uint32_t buttons = read_physical_buttons();
+        ignored &= buttons;
+        wait_for_retrace();
+        flip_page();
+        if (buttons & ~ignored) break;
+    }
+    fade_out(shown_page(), 16);
 }
 
 void draw_self_play_mark(BITMAP *page, const char *mark, bool press_start, int frame) {

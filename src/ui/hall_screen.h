@@ -8,6 +8,7 @@
 #include "state/hall.h"
 
 constexpr int HALL_SHOW_PASSES = 600;  // ten seconds at 60 passes a second
+constexpr int HALL_ENTRY_SHOW_PASSES = 240;  // four seconds: the hall with a new entry lit
 
 // How the hall's page was left.
 enum HallResult {
@@ -27,6 +28,17 @@ void draw_hall(BITMAP *page, const HallTable &table, int highlight, int pass);
 // Shows the hall until a button is pressed or HALL_SHOW_PASSES pass; returns
 // how it was left. Called by the game loop in the attract cycle.
 HallResult hall_screen();
+
+// Covers the help line the hall's picture carries ("ENTER: START  ANY OTHER
+// KEY: TITLE") on a screen where the keys do something else. Called by the
+// initials screen and hall_entry_screen.
+void cover_hall_help(BITMAP *page);
+
+// The hall just after a game entered it: the new row at `place` (0-based)
+// lit, for HALL_ENTRY_SHOW_PASSES or until a button is pressed afresh (the
+// one that entered the initials must be let go first); the title follows.
+// Called by the game over sequence after the entry is saved.
+void hall_entry_screen(int place);
 
 // The mark of a game playing itself, drawn over a frame of play: `mark`
 // ("DEMO" or "REPLAY") in the top left corner and, when `press_start` is

@@ -119,30 +119,40 @@ TEST(InitialsEditor, LettersWrapTheCursorStaysWithinAndTypingAdvances) {
     InitialsEditor ed;
     start_initials(ed);
     EXPECT_STREQ(ed.letters, "AAA");
-    const ActionBits up = action_mask(ACTION_THRUST), down = action_mask(ACTION_REVERSE);
-    const ActionBits left = action_mask(ACTION_ROTATE_NEG), right = action_mask(ACTION_ROTATE_POS);
-    // Fire held from the game does nothing until every button is let go.
-    initials_buttons(ed, action_mask(ACTION_FIRE));
+    const uint32_t up = uint32_t{1} << button_index(Button::JOY_UP);
+    const uint32_t down = uint32_t{1} << button_index(Button::JOY_DN);
+    const uint32_t left = uint32_t{1} << button_index(Button::JOY_L);
+    const uint32_t right = uint32_t{1} << button_index(Button::JOY_R);
+    const uint32_t fire = uint32_t{1} << button_index(Button::KEY_A);
+    const uint32_t start = uint32_t{1} << button_index(Button::START);
+    // Fire and START held from the game do nothing until let go.
+    initials_buttons(ed, fire | start, false);
+    initials_buttons(ed, fire | start, false);
     EXPECT_FALSE(ed.done);
-    initials_buttons(ed, 0);
+    initials_buttons(ed, 0, false);
     // Down from A wraps to Z; up from Z wraps back to A.
-    initials_buttons(ed, down);
+    initials_buttons(ed, down, false);
     EXPECT_EQ(ed.letters[0], 'Z');
-    initials_buttons(ed, 0);
-    initials_buttons(ed, up);
+    initials_buttons(ed, 0, false);
+    initials_buttons(ed, up, false);
     EXPECT_EQ(ed.letters[0], 'A');
-    // A held button steps again only after the repeat time.
-    for (int i = 0; i < INITIALS_REPEAT_PASSES; i++) initials_buttons(ed, up);
+    // A held button steps again only after the wait before the first repeat,
+    // then once per repeat time.
+    for (int i = 1; i < INITIALS_REPEAT_DELAY_PASSES; i++) initials_buttons(ed, up, false);
     EXPECT_EQ(ed.letters[0], 'A');
-    initials_buttons(ed, up);
+    initials_buttons(ed, up, false);
     EXPECT_EQ(ed.letters[0], 'B');
+    for (int i = 1; i < INITIALS_REPEAT_PASSES; i++) initials_buttons(ed, up, false);
+    EXPECT_EQ(ed.letters[0], 'B');
+    initials_buttons(ed, up, false);
+    EXPECT_EQ(ed.letters[0], 'C');
     // Left stays on the first letter; right stops on the last.
-    initials_buttons(ed, 0);
-    initials_buttons(ed, left);
+    initials_buttons(ed, 0, false);
+    initials_buttons(ed, left, false);
     EXPECT_EQ(ed.cursor, 0);
     for (int i = 0; i < 4; i++) {
-        initials_buttons(ed, 0);
-        initials_buttons(ed, right);
+        initials_buttons(ed, 0, false);
+        initials_buttons(ed, right, false);
     }
     EXPECT_EQ(ed.cursor, INITIALS_LEN - 1);
     // Typed letters, also those that are buttons in play, in either case.
@@ -150,8 +160,8 @@ TEST(InitialsEditor, LettersWrapTheCursorStaysWithinAndTypingAdvances) {
     for (int c : {'q', 'Z', '7', 'a', 'x'}) initials_type(ed, c);
     EXPECT_STREQ(ed.letters, "QZX");
     EXPECT_EQ(ed.cursor, INITIALS_LEN - 1);
-    initials_buttons(ed, 0);
-    initials_buttons(ed, action_mask(ACTION_START));
+    initials_buttons(ed, 0, false);
+    initials_buttons(ed, start, false);
     EXPECT_TRUE(ed.done);
 }
 
