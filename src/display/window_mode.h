@@ -38,8 +38,7 @@ bool open_game_window(int scale, bool full_screen);
 void present_page(BITMAP *page);
 
 // Whether F11 or Alt+Enter, the keys that switch the screen, are held now.
-// Called by full_screen_key_pressed and by the attract mode, where they
-// switch the screen and end nothing.
+// Called by full_screen_key_pressed.
 bool full_screen_keys_down();
 
 // Whether F11 or Alt+Enter went down since the last call (one answer per

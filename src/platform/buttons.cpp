@@ -1,4 +1,5 @@
-// The fourteen physical buttons: joystick 0 through its layout and the desktop
+// The fourteen physical buttons: the desktop's pads through SDL's game
+// controller layer or else joystick 0 through its layout, and the desktop
 // keyboard, ORed together, or a scripted set for tests and headless runs.
 #include "platform/buttons.h"
 
@@ -19,6 +20,8 @@
 #endif
 
 #include "platform/input.h"
+#include "platform/sdl_pads.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -259,33 +262,63 @@ uint32_t pad_buttons(JoystickLayout which, const PadState &pad) {
 
 void init_joystick_layout() {
     const char *setting = get_config_string("joystick", "layout", nullptr);
-    if (num_joysticks < 1) return;
-    char name[128];
-    read_device_name(name, sizeof name);
-    const PadState pad = read_pad();
+    char name[128] = "";
+    PadState pad{};
+    bool linux_interface = true;  // no joystick yet: a desktop, whose pads may come later
+    if (num_joysticks > 0) {
+        read_device_name(name, sizeof name);
+        pad = read_pad();
 #ifdef JOY_TYPE_LINUX_ANALOGUE
-    const bool linux_interface = joystick_driver && joystick_driver->id == JOY_TYPE_LINUX_ANALOGUE;
+        linux_interface = joystick_driver && joystick_driver->id == JOY_TYPE_LINUX_ANALOGUE;
 #else
-    const bool linux_interface = false;
+        linux_interface = false;
 #endif
+    }
     const JoystickReport report{linux_interface, name, pad.num_buttons};
     bool ignored = false;
     layout = choose_joystick_layout(setting, report, &ignored);
     if (ignored) printf("joystick layout %.40s ignored - using auto\n", setting);
+    // A desktop's pads are read by their make through SDL, which lays out
+    // hundreds of them the same way; the handheld keeps its own driver.
+    if (layout != LAYOUT_HANDHELD) {
+        char mappings[4096];
+        pad_mapping_file_beside(settings_file_path(), mappings, sizeof mappings);
+        start_sdl_pads(settings_file_path()[0] ? mappings : nullptr);
+    }
+    if (num_joysticks < 1 || sdl_pads_open() > 0) return;
     printf("joystick 0: '%s' (%d axes, %d buttons) - %s layout\n", name[0] ? name : "unnamed",
            pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
 }
 
-// Polls both sources and returns one bit per held Button. Called by the input layer.
+// Polls the pads and the keyboard and returns one bit per held Button. Called
+// by the input layer.
+bool other_key_pressed() {
+    const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || enter_with_alt;
+    bool typed = false;
+    while (keypressed()) {
+        const int scancode = readkey() >> 8;
+        const bool enter = scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
+        if (scancode != KEY_F11 && !(enter && alt)) typed = true;
+    }
+    for (int k = 1; k < KEY_MAX; k++) {
+        if (!key[k] || k == KEY_ALT || k == KEY_ALTGR || k == KEY_F11) continue;
+        if ((k == KEY_ENTER || k == KEY_ENTER_PAD) && alt) continue;
+        return true;
+    }
+    return typed;
+}
+
 uint32_t read_physical_buttons() {
     if (scripted) {
         if (script_pos < script_len) scripted_mask = script[script_pos++];
         return scripted_mask;
     }
-    uint32_t held = 0;
-    if (num_joysticks > 0) {
+    uint32_t held = read_sdl_pads();
+    // A pad SDL lays out is very likely joystick 0 as well, numbered by the
+    // older interface: it is left alone while SDL has a pad.
+    if (num_joysticks > 0 && sdl_pads_open() == 0) {
         poll_joystick();
-        held = pad_buttons(layout, read_pad());
+        held |= pad_buttons(layout, read_pad());
     }
     if (keyboard_lowlevel_callback != note_key_event) keyboard_lowlevel_callback = note_key_event;
     if (keyboard_needs_poll()) poll_keyboard();

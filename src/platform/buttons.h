@@ -1,8 +1,11 @@
-// The handheld's fourteen physical buttons, read from joystick 0 and, on the
-// desktop, from a fixed keyboard map; both sources are ORed so a gamepad works
-// out of the box. Joystick 0 is read through a layout: the handheld's own
-// numbering, or a desktop pad's (face buttons by position, shoulders, triggers,
-// d-pad hat and left stick). Tests and the headless runner can script the buttons.
+// The handheld's fourteen physical buttons, read from its joystick or, on the
+// desktop, from the pads and a fixed keyboard map; the sources are ORed so a
+// gamepad works out of the box. A desktop pad is read by its make through
+// SDL's game controller layer (platform/sdl_pads.h); a pad SDL cannot lay
+// out, and the handheld, are read as Allegro's joystick 0 through a layout:
+// the handheld's own numbering, or a desktop pad's (face buttons by position,
+// shoulders, triggers, d-pad hat and left stick). Tests and the headless
+// runner can script the buttons.
 #pragma once
 
 #include <cstdint>
@@ -49,14 +52,24 @@ JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport 
 // read_physical_buttons and tests.
 uint32_t pad_buttons(JoystickLayout layout, const PadState &pad);
 
-// Reads [joystick] layout from the settings, asks joystick 0 what it is,
-// picks its layout and prints one line about it. Called by startup after the
-// joystick is installed.
+// Reads [joystick] layout from the settings, asks joystick 0 what it is and
+// picks its layout; on the desktop (any layout but the handheld's) starts
+// SDL's pads with the mapping file beside the settings file. Prints a line
+// for each pad SDL takes up, or else one about joystick 0. Called by startup
+// after the joystick is installed.
 void init_joystick_layout();
 
-// Bit b set = Button b held (Button order of the input layer). Polls the
-// joystick and reads the keyboard. Called by the input layer.
+// Bit b set = Button b held (Button order of the input layer). Reads SDL's
+// pads (taking up those plugged in since), or joystick 0 when SDL has none,
+// and the keyboard. Called by the input layer.
 uint32_t read_physical_buttons();
+
+// Whether any key of the keyboard went down since the last call or is down
+// now, but the screen's own switch (F11, Alt+Enter) and Alt alone (the start
+// of Alt+Enter or Alt+Tab): the "any key" of the attract mode, for keys that
+// are no button too. Empties the keyboard buffer. Called by the hall page
+// and the demos.
+bool other_key_pressed();
 
 // Replaces the real buttons by `mask` until scripting is switched off.
 // Used by tests and the headless runner.

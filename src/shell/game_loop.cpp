@@ -5,7 +5,6 @@
 #include "alien/level_table.h"
 #include "display/pages.h"
 #include "display/transitions.h"
-#include "display/window_mode.h"
 #include "platform/buttons.h"
 #include "platform/data_folder.h"
 #include "platform/settings_file.h"
@@ -36,35 +35,13 @@ int next_demo = 0;          // DEMO_FILES row the attract mode plays next
 bool demo_stopped = false;  // a button or key ended the demo in play
 bool demo_start = false;    // ... and it was START: a game starts at once
 
-// Whether a key typed since the last look, or held now, asks to end a demo:
-// any key but the screen's own switch (F11, Alt+Enter) and Alt alone (the
-// start of Alt+Enter or Alt+Tab). Empties the keyboard buffer. Called by
-// demo_interrupted.
-bool demo_key() {
-    bool typed = false;
-    while (keypressed()) {
-        const int scancode = readkey() >> 8;
-        const bool alt_enter = (key_shifts & KB_ALT_FLAG) &&
-                               (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD);
-        if (scancode != KEY_F11 && !alt_enter) typed = true;
-    }
-    for (int k = 1; k < KEY_MAX; k++) {
-        if (key[k] && k != KEY_ALT && k != KEY_ALTGR && k != KEY_F11) return true;
-    }
-    return typed;
-}
-
 // During a demo: whether the player pressed any key or button (which ends
 // it), noting START. F11 and Alt+Enter switch the screen under the demo and
 // leave it running. Called after every frame of a demo, once its recorded
 // actions are used up.
 bool demo_interrupted() {
-    if (full_screen_keys_down()) {
-        while (keypressed()) readkey();  // the switch's own keys end nothing
-        return false;
-    }
     const ActionBits flags = read_actions();
-    const bool key_down = demo_key();
+    const bool key_down = other_key_pressed();
     if (read_physical_buttons() == 0 && flags == 0 && !key_down) return false;
     demo_start = (flags & action_mask(ACTION_START)) != 0;
     demo_stopped = true;
@@ -262,10 +239,13 @@ bool title_until_play() {
         const int title = title_screen(!playback_waiting());
         if (title == TITLE_QUIT) return false;
         if (title == TITLE_PLAY) return true;
-        puts("attract: hall of fame");
-        const HallResult shown = hall_screen();
-        if (shown == HALL_PLAY) return true;
-        if (shown == HALL_TO_TITLE) continue;
+        // A hall of ten empty places is nothing to show: straight to a demo.
+        if (hall.count > 0) {
+            puts("attract: hall of fame");
+            const HallResult shown = hall_screen();
+            if (shown == HALL_PLAY) return true;
+            if (shown == HALL_TO_TITLE) continue;
+        }
         if (play_demo()) return true;
     }
 }

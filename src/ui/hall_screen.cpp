@@ -21,6 +21,10 @@ constexpr int LIT_BAND_X1 = 32, LIT_BAND_X2 = 287;  // the band behind a lit row
 constexpr int BLINK_FRAMES = 32;    // half a blink of "PRESS START"
 constexpr int END_CARD_US = 2000000;  // how long "END OF REPLAY" stays
 constexpr int HELP_STRIP_ROWS = 10;   // the picture's help line at the bottom, and a row above
+// The DEMO and REPLAY mark sits at the bottom left, over the world: the top
+// rows are the HUD's (icons, score, lives, radar), which the player reads.
+constexpr int MARK_X = 1, MARK_Y = SCREEN_H_PX - 20;
+constexpr int PRESS_START_Y = 200;
 
 // One row: rank, initials, score and level, or dashes for an empty place.
 void draw_row(BITMAP *page, const HallTable &table, int i, int colour) {
@@ -69,7 +73,7 @@ HallResult hall_screen() {
             result = HALL_PLAY;
             break;
         }
-        if (flags != 0) {
+        if (flags != 0 || other_key_pressed()) {  // the picture says: any other key
             result = HALL_TO_TITLE;
             break;
         }
@@ -105,11 +109,11 @@ void hall_entry_screen(int place) {
 
 void draw_self_play_mark(BITMAP *page, const char *mark, bool press_start, int frame) {
     const int w = text_length(large_font, mark);
-    rectfill(page, 2, 2, 2 + w + 7, 2 + 15, makecol(140, 0, 0));
-    rect(page, 1, 1, 2 + w + 8, 2 + 16, makecol(255, 255, 255));
-    textout_ex(page, large_font, mark, 6, 3, makecol(255, 255, 255), -1);
+    rectfill(page, MARK_X + 1, MARK_Y + 1, MARK_X + w + 8, MARK_Y + 16, makecol(140, 0, 0));
+    rect(page, MARK_X, MARK_Y, MARK_X + w + 9, MARK_Y + 17, makecol(255, 255, 255));
+    textout_ex(page, large_font, mark, MARK_X + 5, MARK_Y + 2, makecol(255, 255, 255), -1);
     if (press_start && (frame / BLINK_FRAMES) % 2 == 0) {
-        textout_centre_ex(page, large_font, "PRESS START", SCREEN_W_PX / 2, 200,
+        textout_centre_ex(page, large_font, "PRESS START", SCREEN_W_PX / 2, PRESS_START_Y,
                           makecol(255, 230, 90), makecol(0, 0, 0));
     }
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The attract mode with nobody at the game and another window in front, under
-# a real window manager: the demo plays on without the focus, F11 switches the
+# a real window manager: a fresh start's empty hall is skipped, the demo
+# plays on without the focus, F11 switches the
 # screen under it and leaves it running, Esc ends it without opening the
 # pause menu, and its end says nothing on standard error.
 source "$(dirname "$0")/lib.sh"
@@ -63,7 +64,9 @@ e2e_start_game
 e2e_wait_title
 
 # --- F11 switches the screen under a demo and leaves it running ----------------------
-e2e_check "the first demo comes (title, hall page, demo)" wait_demo 1
+e2e_check "the first demo comes (title, then a demo)" wait_demo 1
+e2e_check "a hall of ten empty places is not shown" \
+    bash -c "! grep -q '^attract: hall of fame' '$GAME_DIR/out'"
 e2e_hold_key F11 150
 e2e_check "F11 in a demo switches to full screen" e2e_wait_for_line "$GAME_DIR/out" '^full screen$' 10
 sleep 1.5

@@ -80,7 +80,7 @@ sleep 1
 e2e_screenshot "$E2E_ARTIFACTS/hall_demo_2.png"
 moved=$(region_difference "$E2E_ARTIFACTS/hall_demo_1.png" "$E2E_ARTIFACTS/hall_demo_2.png" 320x200+0+20)
 e2e_check "the demo plays (the picture moves: $moved)" above "$moved" 0.01
-mark=$(convert "$E2E_ARTIFACTS/hall_demo_1.png" -format '%[fx:int(255*p{4,8}.r)] %[fx:int(255*p{4,8}.g)]' info:)
+mark=$(convert "$E2E_ARTIFACTS/hall_demo_1.png" -format '%[fx:int(255*p{4,230}.r)] %[fx:int(255*p{4,230}.g)]' info:)
 e2e_check "the DEMO mark is up ($mark)" bash -c "set -- $mark; [ \$1 -ge 100 ] && [ \$2 -le 40 ]"
 e2e_check "the demo never recorded a best score" \
     bash -c "[ \"\$(grep -c '^high' '$GAME_DIR/skarvelin.ini')\" = 1 ] && grep -q -F '$(hall_line)' '$GAME_DIR/skarvelin.ini'"

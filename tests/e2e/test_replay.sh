@@ -79,7 +79,7 @@ e2e_check "the playback starts at the recorded level, not the offered one" \
     e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #1$' 10
 sleep 3
 e2e_screenshot "$E2E_ARTIFACTS/replay_mark.png"
-mark=$(convert "$E2E_ARTIFACTS/replay_mark.png" -format '%[fx:int(255*p{4,8}.r)] %[fx:int(255*p{4,8}.g)]' info:)
+mark=$(convert "$E2E_ARTIFACTS/replay_mark.png" -format '%[fx:int(255*p{4,230}.r)] %[fx:int(255*p{4,230}.g)]' info:)
 e2e_check "a REPLAY mark is up during the playback ($mark)" bash -c "set -- $mark; [ \$1 -ge 100 ] && [ \$2 -le 40 ]"
 e2e_check "the playback ends where the recording does" \
     e2e_wait_for_line "$GAME_DIR/out" '^played back ' 60

@@ -17,6 +17,7 @@
 #include "shell/recording.h"
 #include "shell/settings.h"
 #include "state/hall.h"
+#include "ui/hall_screen.h"
 #include "ui/initials.h"
 
 namespace {
@@ -42,7 +43,52 @@ std::string checked(const char *text) {
     return v;
 }
 
+int typed_scancode = 0;  // the key the keyboard hook hands over once, 0: none
+
+// The keyboard's "is a key waiting" and "next key" for the hall page test.
+int one_key_waiting() { return typed_scancode != 0; }
+int one_key_read() {
+    const int k = typed_scancode << 8;
+    typed_scancode = 0;
+    return k;
+}
+
 } // namespace
+
+// The hall page says "ANY OTHER KEY: TITLE": true of every key, buttons or
+// not, typed or only held; the screen's own switch (F11, Alt+Enter) is no
+// such key and the page stays.
+TEST(HallPage, AnyOtherKeyLeadsToTheTitle) {
+    ASSERT_TRUE(headless_init(true));
+    hall = HallTable{};
+    hall_insert(hall, HallEntry{500, 2, "ABC"});
+    struct Case {
+        const char *what;
+        int typed;        // scancode handed over by the keyboard buffer, 0: none
+        int held;         // scancode held in the key array, 0: none
+        bool with_alt;    // Alt held too
+        HallResult expected;
+    };
+    const Case cases[] = {
+        {"a letter that is no button", KEY_K, 0, false, HALL_TO_TITLE},
+        {"a function key", KEY_F5, 0, false, HALL_TO_TITLE},
+        {"Shift held alone", 0, KEY_LSHIFT, false, HALL_TO_TITLE},
+        {"F11", KEY_F11, KEY_F11, false, HALL_TIMED_OUT},
+        {"Alt+Enter", KEY_ENTER, KEY_ENTER, true, HALL_TIMED_OUT},
+        {"nothing", 0, 0, false, HALL_TIMED_OUT},
+    };
+    install_keyboard_hooks(one_key_waiting, one_key_read);
+    for (const Case &c : cases) {
+        typed_scancode = c.typed;
+        if (c.held) key[c.held] = 1;
+        if (c.with_alt) key[KEY_ALT] = 1;
+        EXPECT_EQ(hall_screen(), c.expected) << c.what;
+        if (c.held) key[c.held] = 0;
+        key[KEY_ALT] = 0;
+    }
+    install_keyboard_hooks(nullptr, nullptr);
+    hall = HallTable{};
+}
 
 TEST(HallOrder, TiesKeepTheOlderFirstAndTheEleventhDropsOut) {
     HallTable t = {};

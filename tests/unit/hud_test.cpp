@@ -14,7 +14,9 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "shell/game.h"
+#include "shell/headless.h"
 #include "shell/timers.h"
+#include "ui/hall_screen.h"
 #include "ui/hud.h"
 
 namespace {
@@ -344,5 +346,41 @@ TEST_P(HudPixelTest, DrawsTheNumbersThatWouldDriftSilently) {
 
 INSTANTIATE_TEST_SUITE_P(Hud, HudPixelTest, testing::ValuesIn(HUD_CASES),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The marks of a game playing itself hide nothing the player reads: every
+// pixel the HUD draws (all its icons shown) stays as it was under them.
+TEST(SelfPlayMark, HidesNoPixelOfTheHud) {
+    ASSERT_TRUE(headless_init(true));
+    const int saved[] = {lives, smart_bombs, hyperspace_cooldown, score};
+    lives = 9;
+    smart_bombs = 8;
+    hyperspace_cooldown = 0;
+    score = 88888888;
+    BITMAP *hud_only = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    BITMAP *marked = create_bitmap(SCREEN_W_PX, SCREEN_H_PX);
+    clear_to_color(hud_only, makecol(0, 0, 0));
+    draw_hud(hud_only);
+    for (const char *mark : {"DEMO", "REPLAY"}) {
+        blit(hud_only, marked, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+        draw_self_play_mark(marked, mark, true, 0);
+        int covered = 0, drawn = 0;
+        for (int y = 0; y < SCREEN_H_PX; y++) {
+            for (int x = 0; x < SCREEN_W_PX; x++) {
+                const int hud = getpixel(hud_only, x, y);
+                if (hud == makecol(0, 0, 0)) continue;
+                drawn++;
+                if (getpixel(marked, x, y) != hud) covered++;
+            }
+        }
+        EXPECT_GT(drawn, 500) << "the HUD drew its icons";
+        EXPECT_EQ(covered, 0) << mark << " covers HUD pixels";
+    }
+    destroy_bitmap(hud_only);
+    destroy_bitmap(marked);
+    lives = saved[0];
+    smart_bombs = saved[1];
+    hyperspace_cooldown = saved[2];
+    score = saved[3];
+}
 
 } // namespace
