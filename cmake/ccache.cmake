@@ -27,8 +27,13 @@ else()
 endif()
 if(SKARVELIN_CCACHE AND SKARVELIN_CCACHE_PROGRAM AND SKARVELIN_CCACHE_DIR)
   set(skarvelin_launcher env CCACHE_DIR=${SKARVELIN_CCACHE_DIR}
-    CCACHE_BASEDIR=${SKARVELIN_REPOSITORY} CCACHE_NOHASHDIR=1 CCACHE_MAXSIZE=2G
-    ${SKARVELIN_CCACHE_PROGRAM})
+    CCACHE_BASEDIR=${SKARVELIN_REPOSITORY} CCACHE_NOHASHDIR=1 ${SKARVELIN_CCACHE_PROGRAM})
+  # Our own cache's cap goes in its ccache.conf, where `ccache -s` shows it
+  # too; a cache named by CCACHE_DIR keeps the cap its owner gave it.
+  if(NOT DEFINED ENV{CCACHE_DIR})
+    execute_process(COMMAND env CCACHE_DIR=${SKARVELIN_CCACHE_DIR} ${SKARVELIN_CCACHE_PROGRAM}
+      --max-size=2G OUTPUT_QUIET ERROR_QUIET)
+  endif()
   foreach(lang C CXX)
     if(NOT CMAKE_${lang}_COMPILER_LAUNCHER)
       set(CMAKE_${lang}_COMPILER_LAUNCHER ${skarvelin_launcher})
