@@ -55,7 +55,7 @@ for a in "${ARCHES[@]}"; do
     "libstdc++6:$a" "liballegro4.4:$a" "libloadpng4.4:$a" "libjpgalleg4.4:$a" "libaldmb1:$a" "libdumb1:$a"
     # Development packages that do sit beside the host's.
     "libdumb1-dev:$a" "libfreetype-dev:$a" "libpng-dev:$a" "zlib1g-dev:$a" "libgtest-dev:$a"
-    "libx11-dev:$a" "libasound2-dev:$a")
+    "libx11-dev:$a" "libasound2-dev:$a" "libsdl2-dev:$a")
 done
 
 missing=()

@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config ccache
   liballegro4-dev libloadpng4-dev libjpgalleg4-dev libaldmb1-dev libdumb1-dev
   libfreetype-dev libpng-dev zlib1g-dev fonts-liberation
+  libsdl2-dev
   googletest libgtest-dev
   xvfb xdotool imagemagick x11-utils
   xmp
