@@ -424,8 +424,12 @@ int quit_status = 0;  // what the child's close handler exits with
 // The shell's quit as the close handler calls it. Runs in the child.
 void quit_from_close() { quit_game(quit_status); }
 
-// The quit signal arrives while the initials screen runs. Signal handler.
-void term_arrives(int) { set_pending_quit_signal(SIGTERM); }
+// The quit signal arrives while the initials screen runs, once it has read
+// every scripted pass (however slowly it runs: under an emulator a pass is
+// slow). Signal handler, on an interval timer.
+void term_arrives(int) {
+    if (button_script_left() == 0) set_pending_quit_signal(SIGTERM);
+}
 
 // A quit signal (or the close button, which quits the same way) after a game
 // over that enters the hall: the entry goes in with the letters set so far,
@@ -440,11 +444,11 @@ TEST_F(SettingsSaveTest, AQuitOnTheWayToTheHallKeepsTheEntry) {
     const uint32_t script[] = {0, up, 0, right, 0, up, 0, up, 0};
     struct Case {
         const char *when;
-        int signal_after_us;  // 0: already pending when the game ends
+        int signal_after_us;  // looks for the script's end this often; 0: pending at once
         const char *initials;
     };
     const Case cases[] = {
-        {"on the initials screen", 300000, "BCA"},
+        {"on the initials screen", 20000, "BCA"},
         {"during the game-over message", 0, INITIALS_START},
     };
     chmod(dir.c_str(), 0777);
@@ -465,7 +469,7 @@ TEST_F(SettingsSaveTest, AQuitOnTheWayToTheHallKeepsTheEntry) {
                 set_pending_quit_signal(SIGTERM);
             } else {
                 signal(SIGALRM, term_arrives);
-                struct itimerval later = {{0, 0}, {0, c.signal_after_us}};
+                struct itimerval later = {{0, c.signal_after_us}, {0, c.signal_after_us}};
                 setitimer(ITIMER_REAL, &later, nullptr);
             }
             game_over();
