@@ -25,6 +25,31 @@ constexpr int SLIDE_STEP = 2;
 constexpr int SETTLE_PAUSE_US = 10000;
 constexpr int LEVEL_SOUND_FREQ = 2000;
 
+// Stars that twinkle over the title's sky, each at its own pace: the chrome
+// alone repeats four times a second, so without them the title would look
+// like a still picture to anyone passing by. Places are on the picture's dark
+// sky, clear of the ships; periods (in passes) share no factor with each
+// other or a second, so the sky never repeats while the title is up.
+struct TwinkleStar {
+    int x, y;    // centre on the page
+    int period;  // passes from dark to bright and back
+};
+constexpr TwinkleStar TWINKLE_STARS[] = {
+    {14, 68, 97},    // above the first lander
+    {92, 70, 131},   // between the first lander and the rocket
+    {148, 78, 113},  // above the rocket's nose
+    {124, 64, 157},  // under the banner's left half
+    {306, 72, 149},  // right edge, high
+    {254, 140, 89},  // under the third lander
+    {188, 132, 107}, // right of the rocket
+    {232, 112, 163}, // between the landers on the right
+    {20, 140, 79},   // left, above the planet
+    {80, 158, 121},  // over the planet's rim
+    {300, 150, 139}, // right, above the panels
+    {176, 160, 101}, // above the hi-score panel's label
+};
+constexpr int TWINKLE_DIM = 48;  // below this brightness a star is not drawn
+
 // Source offsets of the settling wobble; negative moves the picture down.
 constexpr int BOUNCE_OFFSETS[] = {-1, -3, -5, -6, -4, -2, -1, 1, 3, 5, 4, 3, 2, 1, 0};
 
@@ -80,6 +105,25 @@ void take_input(TitleVisit &visit, ActionBits flags) {
     }
 }
 
+// The twinkling stars at a pass: each a dot, with short arms when bright.
+// Called by title_pass.
+void draw_twinkles(BITMAP *page, int pass) {
+    for (const TwinkleStar &star : TWINKLE_STARS) {
+        const int phase = pass % star.period;
+        const int half = star.period / 2;
+        const int v = 255 * (phase < half ? phase : star.period - phase) / half;
+        if (v < TWINKLE_DIM) continue;
+        const int blue = v + 40 > 255 ? 255 : v + 40;
+        putpixel(page, star.x, star.y, makecol(v, v, blue));
+        if (v < 160) continue;
+        const int arm = makecol(v / 2, v / 2, blue / 2 + 40);
+        putpixel(page, star.x - 1, star.y, arm);
+        putpixel(page, star.x + 1, star.y, arm);
+        putpixel(page, star.x, star.y - 1, arm);
+        putpixel(page, star.x, star.y + 1, arm);
+    }
+}
+
 } // namespace
 
 void render_level_panel(BITMAP *panel) { render_panel(panel, "%02d", current_level + 1); }
@@ -90,6 +134,7 @@ void title_pass(TitleVisit &visit) {
     blit(screen_images[IMG_CHROME], page, visit.scroll, 0, 0, 0, SCREEN_W_PX, CHROME_BAND_H);
     BITMAP *picture = screen_images[IMG_TITLE];
     masked_blit(picture, page, 0, 0, 0, 0, picture->w, picture->h);
+    draw_twinkles(page, visit.passes++);
     masked_blit(visit.score_panel, page, 0, 0, SCORE_PANEL_X, SCORE_PANEL_Y, PANEL_W, PANEL_H);
     masked_blit(visit.level_panel, page, 0, 0, LEVEL_PANEL_X, LEVEL_PANEL_Y, PANEL_W, PANEL_H);
     const ActionBits flags = read_actions();

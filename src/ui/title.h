@@ -21,6 +21,7 @@ struct TitleVisit {
     BITMAP *score_panel;   // best score, drawn each pass
     BITMAP *level_panel;   // start level, redrawn after input
     int idle = 0;          // passes in a row without a button
+    int passes = 0;        // passes of this visit: the twinkling stars' clock
 };
 
 // Shows the title until the player starts a game or quits; returns

@@ -90,6 +90,30 @@ class TitleTest : public ScreenTest {
     TitleVisit visit;
 };
 
+// Left alone, the title is never the same picture a second apart (nor a
+// quarter of one, the chrome's own period): a passer-by sees it live.
+TEST_F(TitleTest, NeverStillToAPasserBy) {
+    constexpr int PASSES = 300, SECOND = 60, CHROME_PERIOD = 15;
+    std::vector<uint32_t> sums;
+    set_scripted_buttons(0);
+    for (int i = 0; i < PASSES; i++) {
+        title_pass(visit);
+        const BITMAP *page = shown_page();
+        uint32_t sum = 2166136261u;
+        for (int y = 0; y < page->h; y++) {
+            const uint16_t *row = reinterpret_cast<const uint16_t *>(page->line[y]);
+            for (int x = 0; x < page->w; x++) sum = (sum ^ row[x]) * 16777619u;
+        }
+        sums.push_back(sum);
+    }
+    int same = 0;
+    for (int p = 0; p + SECOND < PASSES; p++) {
+        if (sums[p] == sums[p + SECOND]) same++;
+        if (sums[p] == sums[p + CHROME_PERIOD]) same++;
+    }
+    EXPECT_EQ(same, 0) << "passes that looked the same a second or a chrome period later";
+}
+
 TEST_F(TitleTest, UpIsRefusedAtTheBestLevelButStillCoolsDown) {
     best_level = 0;
     current_level = 0;
