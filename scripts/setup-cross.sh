@@ -89,13 +89,13 @@ candidates=$(apt-cache show --no-all-versions "${wanted[@]}" 2>/dev/null | awk '
   /^Package: / { p = $2 } /^Architecture: / { a = $2 } /^Version: / { v = $2 }
   /^$/ { if (p != "") print p ":" a "=" v; p = "" } END { if (p != "") print p ":" a "=" v }')
 for a in "${ARCHES[@]}"; do
-  specs=()
+  pinned_debs=()
   for p in "${SYSROOT_DEBS[@]}"; do
-    spec=$(awk -F= -v k="$p:$a" '$1 == k { print; exit }' <<<"$candidates")
-    [ -n "$spec" ] || { echo "no $p:$a to be had (apt-get update?)" >&2; exit 1; }
-    specs+=("$spec")
+    pinned=$(awk -F= -v k="$p:$a" '$1 == k { print; exit }' <<<"$candidates")
+    [ -n "$pinned" ] || { echo "no $p:$a to be had (apt-get update?)" >&2; exit 1; }
+    pinned_debs+=("$pinned")
   done
-  key=$(printf '%s\n' "layout $LAYOUT" "${specs[@]}" | sha256sum | cut -c1-16)
+  key=$(printf '%s\n' "layout $LAYOUT" "${pinned_debs[@]}" | sha256sum | cut -c1-16)
   root="$CACHE/$a-$key"
   if [ -f "$root/.unpacked" ]; then
     echo "Sysroot $root present."
@@ -105,13 +105,13 @@ for a in "${ARCHES[@]}"; do
     # never sees half a sysroot, and the one that comes second keeps the first's.
     work=$(mktemp -d "$CACHE/.$a.XXXXXX")
     mkdir "$work/debs"
-    (cd "$work/debs" && "${APT[@]}" -o APT::Sandbox::User=root download -qq "${specs[@]}")
+    (cd "$work/debs" && "${APT[@]}" -o APT::Sandbox::User=root download -qq "${pinned_debs[@]}")
     for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work"; done
     for pc in "$work/usr/lib/$(triplet "$a")/pkgconfig"/*.pc; do
       sed -i "s|^prefix=/usr\$|prefix=$root/usr|" "$pc"
     done
     rm -rf "$work/debs"
-    printf '%s\n' "${specs[@]}" >"$work/.unpacked"
+    printf '%s\n' "${pinned_debs[@]}" >"$work/.unpacked"
     mv -T "$work" "$root" 2>/dev/null || rm -rf "$work"
     # Sysroots of versions no longer installed are of no use to any clone.
     for old in "$CACHE/$a"-*; do
