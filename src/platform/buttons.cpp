@@ -290,8 +290,6 @@ void init_joystick_layout() {
            pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
 }
 
-// Polls the pads and the keyboard and returns one bit per held Button. Called
-// by the input layer.
 bool other_key_pressed() {
     const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || enter_with_alt;
     bool typed = false;
@@ -308,6 +306,8 @@ bool other_key_pressed() {
     return typed;
 }
 
+// Polls the pads and the keyboard and returns one bit per held Button. Called
+// by the input layer.
 uint32_t read_physical_buttons() {
     if (scripted) {
         if (script_pos < script_len) scripted_mask = script[script_pos++];

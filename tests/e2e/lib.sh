@@ -209,6 +209,37 @@ stored_value() {
     [ "$(score_check "$digits")" = "$check" ] && echo "$digits" || echo bad
 }
 
+# Writes a settings FILE as a player's own: a comment, a best score of
+# STORED_BEST (the caller's) at level 1, and a setting of the player's.
+write_stored_best() {
+    {
+        echo '# kept by my dotfiles'
+        echo '[score]'
+        checked_line high "$STORED_BEST"
+        checked_line level 0
+        echo
+        echo '[user]'
+        echo 'mus = 30'
+    } >"$1"
+}
+
+# Root-mean-square difference 0..1 of two screenshots, or of the region
+# WxH+X+Y of both when a third argument gives one.
+region_difference() {
+    local a=$1 b=$2
+    if [ -n "${3:-}" ]; then
+        a=$(mktemp --suffix=.png) b=$(mktemp --suffix=.png)
+        convert "$1" -crop "$3" +repage "$a"
+        convert "$2" -crop "$3" +repage "$b"
+    fi
+    compare -metric RMSE "$a" "$b" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'
+    [ -n "${3:-}" ] && rm -f "$a" "$b"
+    return 0
+}
+
+# Whether a number is above a threshold.
+above() { awk "BEGIN { exit !($1 > $2) }"; }
+
 # Records one check: e2e_check "name" command args...
 e2e_check() {
     local name=$1

@@ -15,14 +15,6 @@ wm_pid=$!
 trap 'kill $wm_pid $other_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-# Root-mean-square difference 0..1 of two screenshots.
-difference() {
-    compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\((.*)\)/\1/'
-}
-
-# Whether a number is above a threshold.
-above() { awk "BEGIN { exit !($1 > $2) }"; }
-
 # Whether the picture changes within a second (screenshots of the game's window,
 # taken whether it has the focus or not).
 picture_moves() {
@@ -31,7 +23,7 @@ picture_moves() {
     sleep 1
     e2e_screenshot "$E2E_ARTIFACTS/attract_${tag}_2.png"
     local d
-    d=$(difference "$E2E_ARTIFACTS/attract_${tag}_1.png" "$E2E_ARTIFACTS/attract_${tag}_2.png")
+    d=$(region_difference "$E2E_ARTIFACTS/attract_${tag}_1.png" "$E2E_ARTIFACTS/attract_${tag}_2.png")
     echo "    $tag: picture change $d"
     above "$d" 0.01
 }

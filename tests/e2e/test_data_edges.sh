@@ -23,20 +23,6 @@ e2e_wait_title() {
     sleep 2
 }
 
-# A settings file with a small best score, a comment and a setting of the
-# player's own, at FILE.
-write_stored_best() {
-    {
-        echo '# kept by my dotfiles'
-        echo '[score]'
-        checked_line high "$STORED_BEST"
-        checked_line level 0
-        echo
-        echo '[user]'
-        echo 'mus = 30'
-    } >"$1"
-}
-
 # Whether the settings FILE holds a best score above the stored one.
 best_beaten() {
     local high

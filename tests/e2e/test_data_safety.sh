@@ -14,23 +14,11 @@ REPLAY_BIN=$BUILD_DIR/replay
 CLOSE_BIN=${WM_CLOSE:-$BUILD_DIR/wm_close}
 STORED_BEST=50
 
-# A settings file with a small best score and level 1 as the furthest reached.
-write_stored_best() {
-    {
-        echo '[score]'
-        checked_line high "$STORED_BEST"
-        checked_line level 0
-        echo
-        echo '[user]'
-        echo 'mus = 30'
-    } >"$1/skarvelin.ini"
-}
-
 # Plays a few seconds of the survival wave on level 5, then ends the game
 # with COMMAND (run with the game's pid and window id appended).
 play_then_end() {
     GAME_DIR=$(e2e_workdir)
-    write_stored_best "$GAME_DIR"
+    write_stored_best "$GAME_DIR/skarvelin.ini"
     e2e_start_game -L 5 -U
     e2e_leave_title || return 1
     sleep 4  # the banner, then the wave scores every frame
@@ -95,7 +83,7 @@ rm -rf "$GAME_DIR"
 # --- a playback to game over ---------------------------------------------------------------
 GAME_DIR=$(e2e_workdir)
 STORED_BEST=1
-write_stored_best "$GAME_DIR"
+write_stored_best "$GAME_DIR/skarvelin.ini"
 before=$(sed -n '/^\[score\]/,/^$/p' "$GAME_DIR/skarvelin.ini")
 e2e_start_game -P "$(cd "$(dirname "$0")/../replay" && pwd)/level03_gameover.skrec"
 e2e_check "the playback starts from the title" e2e_leave_title

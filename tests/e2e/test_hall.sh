@@ -22,17 +22,6 @@ hall_entry_checked() {
     [ "${text%%/*}" = "$SCORE" ] || { echo "    score ${text%%/*}, game over said $SCORE" >&2; return 1; }
 }
 
-# Root-mean-square difference 0..1 of a region of two screenshots.
-region_difference() {
-    convert "$1" -crop "$3" +repage "$GAME_DIR/region_a.png"
-    convert "$2" -crop "$3" +repage "$GAME_DIR/region_b.png"
-    compare -metric RMSE "$GAME_DIR/region_a.png" "$GAME_DIR/region_b.png" null: 2>&1 |
-        sed -E 's/.*\((.*)\)/\1/'
-}
-
-# Whether a number is above a threshold.
-above() { awk "BEGIN { exit !($1 > $2) }"; }
-
 GAME_DIR=$(e2e_workdir)
 e2e_start_game -L 8
 e2e_wait_title

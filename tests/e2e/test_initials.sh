@@ -119,17 +119,6 @@ row_lit() {
     fi
 }
 
-# Root-mean-square difference 0..1 of a region of two screenshots.
-region_difference() {
-    convert "$1" -crop "$3" +repage "$GAME_DIR/region_a.png"
-    convert "$2" -crop "$3" +repage "$GAME_DIR/region_b.png"
-    compare -metric RMSE "$GAME_DIR/region_a.png" "$GAME_DIR/region_b.png" null: 2>&1 |
-        sed -E 's/.*\((.*)\)/\1/'
-}
-
-# Whether a number is above a threshold.
-above() { awk "BEGIN { exit !($1 > $2) }"; }
-
 # Alt+Enter as a player presses it: Alt first, Enter, Enter let go, Alt let
 # go (with "alt_first", Alt let go while Enter is still down); waits for the
 # game's line naming the mode it switched to.
