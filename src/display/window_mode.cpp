@@ -15,8 +15,6 @@
 #include "display/window_scale.h"
 #include "platform/settings_file.h"
 
-WindowView window_view = {1, 0, 0, 16, false};
-
 // The library's own copy to the window marks itself as one drawing call, so
 // that the lines it writes are not each sent to the desktop as they change,
 // and then sends the whole rectangle at once. Both are exported by the
@@ -150,22 +148,6 @@ void finish_mode() {
 }
 
 } // namespace
-
-WindowView centred_view(int w, int h, int scale, int depth, bool full_screen) {
-    const int x = (w - SCREEN_W_PX * scale) / 2;
-    const int y = (h - SCREEN_H_PX * scale) / 2;
-    return {scale, x > 0 ? x : 0, y > 0 ? y : 0, depth, full_screen};
-}
-
-int parse_full_screen_setting(const char *text) {
-    if (!text) return -1;
-    while (*text == ' ' || *text == '\t') ++text;
-    if (*text != '0' && *text != '1') return -1;
-    const int value = *text - '0';
-    ++text;
-    while (*text == ' ' || *text == '\t') ++text;
-    return *text == '\0' ? value : -1;
-}
 
 bool open_game_window(int scale, bool full_screen) {
     window_scale_wanted = scale;

@@ -221,3 +221,21 @@ RowSpan scale_changed_rows(BITMAP *src, BITMAP *dst, int factor, int x, int y) {
 }
 
 void forget_shown_page() { shown_at = {nullptr, 0, 0, 0}; }
+
+WindowView window_view = {1, 0, 0, 16, false};
+
+WindowView centred_view(int w, int h, int scale, int depth, bool full_screen) {
+    const int x = (w - SCREEN_W_PX * scale) / 2;
+    const int y = (h - SCREEN_H_PX * scale) / 2;
+    return {scale, x > 0 ? x : 0, y > 0 ? y : 0, depth, full_screen};
+}
+
+int parse_full_screen_setting(const char *text) {
+    if (!text) return -1;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text != '0' && *text != '1') return -1;
+    const int value = *text - '0';
+    ++text;
+    while (*text == ' ' || *text == '\t') ++text;
+    return *text == '\0' ? value : -1;
+}

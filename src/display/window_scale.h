@@ -66,3 +66,24 @@ void forget_shown_page();
 // or 32 when the library has a converter for it). Called by the window's
 // set-up to choose the window's depth.
 bool direct_scale_depth(int depth);
+
+constexpr const char *WINDOW_SECTION = "window";        // settings file section
+constexpr const char *FULL_SCREEN_KEY = "fullscreen";   // 0: a window, 1: full screen
+
+// Where and how large the window shows the page.
+struct WindowView {
+    int scale;         // window pixels per page pixel, each way
+    int x, y;          // the scaled page's top-left corner in the window
+    int depth;         // the window's colour depth (the page is converted to it)
+    bool full_screen;  // the window covers the desktop
+};
+
+extern WindowView window_view;  // set by open_game_window and switch_full_screen
+
+// The view of a page at `scale` in a window of w x h: centred, or at the
+// top-left when it does not fit. Used by the window's set-up and by tests.
+WindowView centred_view(int w, int h, int scale, int depth, bool full_screen);
+
+// What a settings value of fullscreen asks for: 1 full screen, 0 a window,
+// -1 anything else (null, empty, other text). Used by startup.
+int parse_full_screen_setting(const char *text);
