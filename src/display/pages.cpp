@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "display/assets.h"
+#include "display/console_screen.h"
 #include "display/window_mode.h"
 #include "display/window_scale.h"
 #include "platform/pacing.h"
@@ -179,10 +180,12 @@ void flip_page() {
         if (frame_tick_used) wait_for_frame_tick();
         if (headless) break;
         if (windowed) present_page(pages[0]);
+        else if (console_page_scaled()) present_scaled_console_page(pages[0]);
         else blit(pages[0], screen, 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
         break;
     case 2:
-        vsync();
+        if (frame_tick_used) wait_for_frame_tick();
+        else vsync();
         show_video_bitmap(draw_page());
         draw_page_index = next_page_index(page_mode, draw_page_index);
         break;
@@ -245,7 +248,11 @@ void report_focus_lost() { on_switch_out(); }
 void report_focus_back() { on_switch_in(); }
 
 void start_frame_pacing() {
-    if (headless || page_mode == 2) return;  // mode 2 waits for the retrace itself
+    if (headless) return;
+    if (page_mode == 2) {
+        if (screen_has_retrace()) return;  // mode 2 waits for the retrace itself
+        fprintf(stderr, "No retrace to wait for: 60 frames a second by the clock\n");
+    }
     start_frame_tick();
     frame_tick_used = true;
 }

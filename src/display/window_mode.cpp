@@ -32,14 +32,6 @@ int window_scale_wanted = 1;  // the window's scale when not full screen
 bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 Cursor blank_cursor = None;     // the pointer over the game: nothing
 
-// Lays 16-bit colours out 5-6-5 with red on top, as pages, pictures and the
-// one-pass conversion expect, whatever depth the window has.
-void lay_out_16_bit_colours() {
-    _rgb_r_shift_16 = 11;
-    _rgb_g_shift_16 = 5;
-    _rgb_b_shift_16 = 0;
-}
-
 // Opens (or resizes: the library keeps its one window) the window at w x h
 // in `depth`; the game's own bitmaps stay 16-bit. 0 on success.
 int set_window_size(int w, int h, int depth) {

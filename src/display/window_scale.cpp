@@ -239,3 +239,9 @@ int parse_full_screen_setting(const char *text) {
     while (*text == ' ' || *text == '\t') ++text;
     return *text == '\0' ? value : -1;
 }
+
+void lay_out_16_bit_colours() {
+    _rgb_r_shift_16 = 11;
+    _rgb_g_shift_16 = 5;
+    _rgb_b_shift_16 = 0;
+}

@@ -87,3 +87,9 @@ WindowView centred_view(int w, int h, int scale, int depth, bool full_screen);
 // What a settings value of fullscreen asks for: 1 full screen, 0 a window,
 // -1 anything else (null, empty, other text). Used by startup.
 int parse_full_screen_setting(const char *text);
+
+// Lays 16-bit colours out 5-6-5 with red on top, as pages, pictures and the
+// one-pass conversion expect, whatever depth the screen was opened in (a
+// 32-bit screen leaves the 16-bit layout to whoever draws in 16 bits).
+// Called whenever a screen of another depth has been opened.
+void lay_out_16_bit_colours();

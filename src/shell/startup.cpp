@@ -9,6 +9,7 @@
 #include "audio/music.h"
 #include "audio/sound_system.h"
 #include "display/assets.h"
+#include "display/console_screen.h"
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "display/window_mode.h"
@@ -70,9 +71,10 @@ void open_screen() {
         return;
     }
     printf("Requesting %d bytes of video memory (max=5 242 800)\n", HANDHELD_VIRTUAL_W * HANDHELD_VIRTUAL_H * 2);
-    int err = set_gfx_mode(GFX_AUTODETECT, 320, 240, HANDHELD_VIRTUAL_W, HANDHELD_VIRTUAL_H);
+    const int err = open_handheld_screen(HANDHELD_VIRTUAL_W, HANDHELD_VIRTUAL_H);
     if (err != 0) {
         fprintf(stderr, "Error setting video mode err#%d\n", err);
+        if (allegro_error[0]) fprintf(stderr, "%s\n", allegro_error);
         exit(1);
     }
 }
