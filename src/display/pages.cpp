@@ -28,6 +28,7 @@ bool frame_tick_used = false;              // modes 1 and 3 wait for the 60 Hz t
 int shown_page_index = 0;                  // the page the last flip put on display
 std::atomic<bool> close_requested{false};  // the window's close button was pressed
 void (*close_handler)() = nullptr;         // what a close request does (the shell's quit)
+void (*flip_watcher)(BITMAP *) = nullptr;  // sees every page flipped (the replay tool)
 constexpr unsigned long FOCUS_SETTLE_FLIPS = 30;  // half a second for a new mode's focus to settle
 bool windowed = false;                     // the pages are shown in a desktop window
 unsigned long focus_settles_at = 0;        // flips_done when a switch of mode has settled
@@ -175,6 +176,7 @@ void flip_page() {
     check_close_request();
     ++flips_done;
     shown_page_index = draw_page_index;
+    if (flip_watcher) flip_watcher(draw_page());
     switch (page_mode) {
     case 1:
         if (frame_tick_used) wait_for_frame_tick();
@@ -199,6 +201,8 @@ void flip_page() {
         break;
     }
 }
+
+void set_flip_watcher(void (*watcher)(BITMAP *page)) { flip_watcher = watcher; }
 
 BITMAP *shown_page() { return pages[shown_page_index] ? pages[shown_page_index] : draw_page(); }
 

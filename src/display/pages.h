@@ -36,6 +36,10 @@ void load_backgrounds();
 // a pending close request. Called after every frame of every loop and transition.
 void flip_page();
 
+// Runs `watcher` with every page handed to flip_page, before it is shown
+// (null: none). Used by the replay tool to list the pages a playback shows.
+void set_flip_watcher(void (*watcher)(BITMAP *page));
+
 // The page the last flip put on display (with one page, the page itself).
 // Used by the title screen's exit.
 BITMAP *shown_page();

@@ -27,6 +27,12 @@
 //       then shot free. --idle N holds no button for the first N frames.
 //       It prints the frames where play first shows a seizure, a rescue,
 //       open space and a boss
+//   ./replay --pages FILE OUT
+//       plays FILE back as the first form does and writes OUT: a line
+//       "N CRC" for every page the playback flips (N from 1, banners, fades
+//       and bonus screens included), CRC the CRC-32 of the page's raw 16-bit
+//       pixels row after row, so a page read off another screen can be found
+//       among them
 //   ./replay --measure FILE [--shots DIR]
 //       plays FILE as the attract mode shows it (a cleared level ends it)
 //       and measures what a watcher sees: a line per second of play (60
@@ -50,6 +56,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "alien/alien.h"
 #include "alien/behaviour.h"
@@ -129,6 +137,7 @@ int usage() {
                     "       replay --update FILE\n"
                     "       replay --make FILE LEVEL FRAMES SEED [--no-aliens] [--lives N] [--pilot]\n"
                     "                     [--let-seize] [--leave-pods] [--idle N]\n"
+                    "       replay --pages FILE OUT\n"
                     "       replay --measure FILE [--shots DIR]\n");
     return 2;
 }
@@ -159,6 +168,38 @@ int play(const char *path, bool renew) {
     }
     printf("%s: %s\n", path, matched ? "plays as recorded" : "DIFFERS from the recording");
     return matched ? 0 : 1;
+}
+
+FILE *pages_out = nullptr;      // --pages writes its list here
+unsigned long pages_listed = 0;  // pages written to it so far
+
+// The CRC-32 of a 16-bit page's pixels, row after row with nothing between
+// rows: what a screen shows of the page byte for byte. Called by list_page.
+unsigned long page_crc(BITMAP *page) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    const uInt row_bytes = static_cast<uInt>(page->w * 2);
+    for (int y = 0; y < page->h; y++) crc = crc32(crc, page->line[y], row_bytes);
+    return crc;
+}
+
+// The flip watcher of --pages: one line per page flipped.
+void list_page(BITMAP *page) { fprintf(pages_out, "%lu %08lx\n", ++pages_listed, page_crc(page)); }
+
+// --pages FILE OUT: plays FILE back, listing every page it flips into OUT.
+int list_pages(const char *path, const char *out_path) {
+    pages_out = fopen(out_path, "w");
+    if (!pages_out) {
+        fprintf(stderr, "Cannot write %s: %s\n", out_path, strerror(errno));
+        return 1;
+    }
+    set_flip_watcher(list_page);
+    const int status = play(path, false);
+    set_flip_watcher(nullptr);
+    if (fclose(pages_out) != 0) {
+        fprintf(stderr, "Cannot write %s: %s\n", out_path, strerror(errno));
+        return 1;
+    }
+    return status;
 }
 
 // A whole number from the command line, or `fallback` when it is not one.
@@ -1293,6 +1334,7 @@ int make(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc == 2 && argv[1][0] != '-') return play(argv[1], false);
     if (argc == 3 && strcmp(argv[1], "--update") == 0) return play(argv[2], true);
+    if (argc == 4 && strcmp(argv[1], "--pages") == 0) return list_pages(argv[2], argv[3]);
     if (argc >= 2 && strcmp(argv[1], "--make") == 0) return make(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "--measure") == 0) return measure(argc, argv);
     return usage();
