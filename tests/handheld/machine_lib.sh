@@ -1,0 +1,243 @@
+#!/usr/bin/env bash
+# Helpers for tests that run programs inside the emulated handheld machines
+# of scripts/machines.sh: boot one with a share folder, wait for what its
+# serial line says or for files it writes, type on its keyboard, take what
+# its display shows, and wait for its end. Sourced by the handheld tests.
+#
+# One machine at a time is the current one, held in these variables, which
+# machine_boot sets (a test that runs two saves and restores them):
+#   MACHINE_ARCH   amd64 or arm64
+#   MACHINE_SHARE  the host folder the guest has as /share
+#   MACHINE_RUN    a folder of the host's own: serial.log (the kernel log and
+#                  everything the guest says on its serial line), qemu.log,
+#                  qmp.sock, steps.log (each step of these helpers, timed)
+#   MACHINE_PID    the process that runs QEMU (a timeout(1) around it)
+#   MACHINE_STATUS after machine_wait_end: the share's run.status, "none"
+#                  when the guest wrote none, or "timeout"
+# The guest runs SHARE/run.sh on tty1 (see tests/handheld/guest/init.sh),
+# with MACHINE_ARCH and MACHINE_SERIAL (its serial line's device) set and the
+# guest tools (uinput_pad, js_read, fb_grab, fb_mode) on its PATH.
+
+MACHINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+MACHINES_SH=$MACHINE_LIB_DIR/../../scripts/machines.sh
+
+# Seconds since the current machine's boot began, with two decimals.
+machine_elapsed() {
+    awk "BEGIN { printf \"%.2f\", $(date +%s.%N) - ${MACHINE_T0:-$(date +%s.%N)} }"
+}
+
+# Writes a line, timed from the boot, to stderr and the machine's steps.log.
+machine_log() {
+    local line
+    line=$(printf '[%7ss] %s: %s' "$(machine_elapsed)" "${MACHINE_ARCH:-machine}" "$*")
+    [ -n "${MACHINE_QUIET:-}" ] || echo "$line" >&2
+    [ -n "${MACHINE_RUN:-}" ] && echo "$line" >>"$MACHINE_RUN/steps.log"
+    return 0
+}
+
+# Makes the machines if they are not made yet (quick when they are); its
+# output goes to MACHINE_SETUP_LOG (default /dev/null) unless it fails.
+machine_setup() {
+    local log
+    log=$(mktemp /tmp/skarvelin-machines-setup.XXXXXX)
+    if ! bash "$MACHINES_SH" setup "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    [ -n "${MACHINE_SETUP_LOG:-}" ] && cat "$log" >>"$MACHINE_SETUP_LOG"
+    rm -f "$log"
+}
+
+# Boots ARCH's machine in the background: machine_boot ARCH SHARE TIMEOUT
+# [QEMU_ARGS...]. SHARE becomes the guest's /share (its old run.status is
+# removed); QEMU is killed after TIMEOUT seconds whatever happens. Returns
+# when QEMU listens on its QMP socket, or 1 when it ended before.
+machine_boot() {
+    local arch=$1 share=$2 timeout=$3 i
+    shift 3
+    MACHINE_ARCH=$arch
+    MACHINE_SHARE=$(cd "$share" && pwd)
+    MACHINE_RUN=$(mktemp -d "${TMPDIR:-/tmp}/skarvelin-machine-$arch.XXXXXX")
+    MACHINE_STATUS=""
+    rm -f "$MACHINE_SHARE/run.status"
+    MACHINE_T0=$(date +%s.%N)
+    machine_log "booting (share $MACHINE_SHARE, run folder $MACHINE_RUN, at most ${timeout}s)"
+    timeout -k 5 "$timeout" bash "$MACHINES_SH" run "$arch" "$MACHINE_SHARE" "$MACHINE_RUN" "$@" \
+        >"$MACHINE_RUN/qemu.log" 2>&1 &
+    MACHINE_PID=$!
+    for ((i = 0; i < 300; i++)); do
+        [ -S "$MACHINE_RUN/qmp.sock" ] && return 0
+        kill -0 "$MACHINE_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    machine_log "QEMU did not start: $(tail -n 5 "$MACHINE_RUN/qemu.log")"
+    return 1
+}
+
+# Whether the current machine's QEMU is still running.
+machine_running() {
+    [ -n "${MACHINE_PID:-}" ] && kill -0 "$MACHINE_PID" 2>/dev/null
+}
+
+# Waits until the serial log has a line matching the extended regex PATTERN:
+# machine_wait_log PATTERN [TIMEOUT] (seconds, default 60). Fails at once
+# when the machine has ended without it.
+machine_wait_log() {
+    local pattern=$1 timeout=${2:-60} i
+    for ((i = 0; i < timeout * 10; i++)); do
+        if grep -a -q -E -- "$pattern" "$MACHINE_RUN/serial.log" 2>/dev/null; then
+            machine_log "serial said /$pattern/"
+            return 0
+        fi
+        if ! machine_running; then
+            grep -a -q -E -- "$pattern" "$MACHINE_RUN/serial.log" 2>/dev/null && return 0
+            machine_log "ended without /$pattern/ on the serial line"
+            return 1
+        fi
+        sleep 0.1
+    done
+    machine_log "no /$pattern/ on the serial line in ${timeout}s"
+    return 1
+}
+
+# Waits for the init's "ready" line (the share mounted, the modules loaded):
+# machine_wait_ready [TIMEOUT] (default 120). Sets MACHINE_BOOT_SECONDS to the
+# host's time from the start of QEMU to that line.
+machine_wait_ready() {
+    machine_wait_log '^machine: \[[0-9.]+\] ready' "${1:-120}" || return 1
+    MACHINE_BOOT_SECONDS=$(machine_elapsed)
+    machine_log "booted in ${MACHINE_BOOT_SECONDS}s (guest uptime $(grep -a -o -E '^machine: \[[0-9.]+\] ready' "$MACHINE_RUN/serial.log" | grep -o -E '[0-9.]+')s)"
+}
+
+# Waits until a file exists in the share: machine_wait_file NAME [TIMEOUT]
+# (NAME relative to the share, or absolute; TIMEOUT seconds, default 60).
+machine_wait_file() {
+    local file=$1 timeout=${2:-60} i
+    [[ $file == /* ]] || file=$MACHINE_SHARE/$file
+    for ((i = 0; i < timeout * 10; i++)); do
+        if [ -e "$file" ]; then
+            machine_log "found $file"
+            return 0
+        fi
+        machine_running || { [ -e "$file" ] && return 0; machine_log "ended without $file"; return 1; }
+        sleep 0.1
+    done
+    machine_log "no $file in ${timeout}s"
+    return 1
+}
+
+# Talks to the current machine's QMP socket: each argument is a command as
+# JSON, or "sleep:MS" to wait between two. Prints nothing; fails with QEMU's
+# error on stderr when a command is refused.
+machine_qmp() {
+    python3 - "$MACHINE_RUN/qmp.sock" "$@" <<'EOF'
+import json, socket, sys, time
+sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+sock.connect(sys.argv[1])
+stream = sock.makefile("rw")
+
+def answer():
+    # Events come in between; the answer is the first line with return or error.
+    while True:
+        line = stream.readline()
+        if not line:
+            sys.exit("machine_qmp: QEMU closed the socket")
+        reply = json.loads(line)
+        if "return" in reply or "error" in reply:
+            return reply
+
+def run(command):
+    stream.write(json.dumps(command) + "\n")
+    stream.flush()
+    reply = answer()
+    if "error" in reply:
+        sys.exit("machine_qmp: %s: %s" % (command["execute"], reply["error"].get("desc")))
+
+stream.readline()  # the greeting
+run({"execute": "qmp_capabilities"})
+for arg in sys.argv[2:]:
+    if arg.startswith("sleep:"):
+        time.sleep(int(arg[6:]) / 1000)
+    else:
+        run(json.loads(arg))
+EOF
+}
+
+# The QMP event that presses (DOWN true) or lets go of a key.
+machine_key_event() {
+    printf '{"type":"key","data":{"down":%s,"key":{"type":"qcode","data":"%s"}}}' "$1" "$2"
+}
+
+# Types keys on the machine's keyboard: machine_send_keys HOLD_MS KEY...
+# Each KEY is QEMU's name for it (a..z, 0..9, ret, esc, spc, tab, backspace,
+# up, down, left, right, shift, ctrl, alt, f1..f12, minus, ...), or names
+# joined by + to hold together (shift+a, alt+ret). Each is held HOLD_MS
+# milliseconds, then let go for MACHINE_KEY_GAP_MS (default 100): the game
+# polls once a frame, so a key shorter than a frame or two may be missed.
+machine_send_keys() {
+    local hold=$1 gap=${MACHINE_KEY_GAP_MS:-100} key name args=() down up i names
+    shift
+    for key in "$@"; do
+        IFS=+ read -r -a names <<<"$key"
+        down="" up=""
+        for name in "${names[@]}"; do
+            down+="${down:+,}$(machine_key_event true "$name")"
+        done
+        for ((i = ${#names[@]} - 1; i >= 0; i--)); do
+            up+="${up:+,}$(machine_key_event false "${names[i]}")"
+        done
+        args+=("{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[$down]}}" "sleep:$hold"
+            "{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[$up]}}" "sleep:$gap")
+    done
+    machine_log "keys $* (held ${hold} ms)"
+    machine_qmp "${args[@]}"
+}
+
+# Saves what the machine's display shows as a PNG: machine_screendump FILE.
+# On arm64 that is the virtio GPU's picture, the frame buffer as the player
+# sees it; amd64 has no display card, so its vfb is read with fb_grab inside.
+machine_screendump() {
+    local file=$1 ppm=$MACHINE_RUN/screendump.ppm
+    rm -f "$ppm"
+    machine_qmp "{\"execute\":\"screendump\",\"arguments\":{\"filename\":\"$ppm\"}}" || return 1
+    convert "$ppm" "$file" || return 1
+    machine_log "screendump $file ($(identify -format '%wx%h' "$file"))"
+}
+
+# Stops the current machine's QEMU now (TERM, then KILL) and waits for it.
+machine_kill() {
+    local i
+    [ -n "${MACHINE_PID:-}" ] || return 0
+    if kill -0 "$MACHINE_PID" 2>/dev/null; then
+        kill "$MACHINE_PID" 2>/dev/null
+        for ((i = 0; i < 50; i++)); do kill -0 "$MACHINE_PID" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$MACHINE_PID" 2>/dev/null
+        machine_log "killed"
+    fi
+    wait "$MACHINE_PID" 2>/dev/null
+    MACHINE_PID=""
+}
+
+# Waits for the machine to power off by itself: machine_wait_end [TIMEOUT]
+# (seconds, default 60). Sets MACHINE_STATUS to run.sh's exit status as the
+# guest wrote it, "none" when it wrote none (no run.sh, a failed mount, a
+# panic), or "timeout" after killing a machine that did not end in time;
+# returns 0 when the machine ended by itself.
+machine_wait_end() {
+    local timeout=${1:-60} i
+    for ((i = 0; i < timeout * 10; i++)); do
+        machine_running || break
+        sleep 0.1
+    done
+    if machine_running; then
+        machine_kill
+        MACHINE_STATUS=timeout
+        machine_log "did not end in ${timeout}s"
+        return 1
+    fi
+    wait "$MACHINE_PID" 2>/dev/null
+    MACHINE_PID=""
+    MACHINE_STATUS=$(cat "$MACHINE_SHARE/run.status" 2>/dev/null || echo none)
+    machine_log "ended, run.sh status $MACHINE_STATUS"
+}
