@@ -129,38 +129,43 @@ machine_wait_file() {
 
 # Talks to the current machine's QMP socket: each argument is a command as
 # JSON, or "sleep:MS" to wait between two. Prints nothing; fails with QEMU's
-# error on stderr when a command is refused.
+# error on stderr when a command is refused (status 1), or with status 3 when
+# QEMU went away meanwhile (the guest powered off).
 machine_qmp() {
     python3 - "$MACHINE_RUN/qmp.sock" "$@" <<'EOF'
 import json, socket, sys, time
-sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-sock.connect(sys.argv[1])
-stream = sock.makefile("rw")
 
-def answer():
+def answer(stream):
     # Events come in between; the answer is the first line with return or error.
     while True:
         line = stream.readline()
         if not line:
-            sys.exit("machine_qmp: QEMU closed the socket")
+            raise ConnectionResetError
         reply = json.loads(line)
         if "return" in reply or "error" in reply:
             return reply
 
-def run(command):
+def run(stream, command):
     stream.write(json.dumps(command) + "\n")
     stream.flush()
-    reply = answer()
+    reply = answer(stream)
     if "error" in reply:
         sys.exit("machine_qmp: %s: %s" % (command["execute"], reply["error"].get("desc")))
 
-stream.readline()  # the greeting
-run({"execute": "qmp_capabilities"})
-for arg in sys.argv[2:]:
-    if arg.startswith("sleep:"):
-        time.sleep(int(arg[6:]) / 1000)
-    else:
-        run(json.loads(arg))
+try:
+    sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    sock.connect(sys.argv[1])
+    stream = sock.makefile("rw")
+    stream.readline()  # the greeting
+    run(stream, {"execute": "qmp_capabilities"})
+    for arg in sys.argv[2:]:
+        if arg.startswith("sleep:"):
+            time.sleep(int(arg[6:]) / 1000)
+        else:
+            run(stream, json.loads(arg))
+except (ConnectionError, FileNotFoundError):
+    print("machine_qmp: QEMU is gone", file=sys.stderr)
+    sys.exit(3)
 EOF
 }
 
@@ -191,7 +196,18 @@ machine_send_keys() {
             "{\"execute\":\"input-send-event\",\"arguments\":{\"events\":[$up]}}" "sleep:$gap")
     done
     machine_log "keys $* (held ${hold} ms)"
-    machine_qmp "${args[@]}"
+    machine_qmp "${args[@]}" 2>"$MACHINE_RUN/qmp.err" && return 0
+    # A key that ends the guest's program (Enter on a last prompt) can power
+    # the machine off before its release is sent; the press did its work.
+    if [ $? = 3 ]; then
+        for ((i = 0; i < 30; i++)); do machine_running || break; sleep 0.1; done
+        if ! machine_running; then
+            machine_log "the machine ended while the keys were sent"
+            return 0
+        fi
+    fi
+    cat "$MACHINE_RUN/qmp.err" >&2
+    return 1
 }
 
 # Saves what the machine's display shows as a PNG: machine_screendump FILE.
