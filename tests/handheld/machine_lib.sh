@@ -20,6 +20,10 @@
 
 MACHINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 MACHINES_SH=$MACHINE_LIB_DIR/../../scripts/machines.sh
+# Debian's own python3 (scripts/machines.sh installs it): a python3 found
+# first on PATH may be a version manager's shim that takes a second to start,
+# which every key press would wait for.
+MACHINE_PYTHON=${MACHINE_PYTHON:-$(command -v /usr/bin/python3 || command -v python3)}
 
 # Seconds since the current machine's boot began, with two decimals.
 machine_elapsed() {
@@ -132,7 +136,7 @@ machine_wait_file() {
 # error on stderr when a command is refused (status 1), or with status 3 when
 # QEMU went away meanwhile (the guest powered off).
 machine_qmp() {
-    python3 - "$MACHINE_RUN/qmp.sock" "$@" <<'EOF'
+    "$MACHINE_PYTHON" - "$MACHINE_RUN/qmp.sock" "$@" <<'EOF'
 import json, socket, sys, time
 
 def answer(stream):

@@ -38,6 +38,11 @@ out=/share/out
 mkdir -p $out
 say() { echo "test: $*" >$MACHINE_SERIAL; }
 
+# This shell should lead its own session, with tty1 (4, 1) as its terminal.
+set -- $(cat /proc/$$/stat)
+echo "pid=$$ session=$6 tty_nr=$7" >$out/session.txt
+(exec 3</dev/tty) 2>>$out/session.txt && echo "/dev/tty opens" >>$out/session.txt
+
 fb_mode show >$out/fb_boot.txt 2>&1
 if [ "$MACHINE_ARCH" = amd64 ]; then
     # The game's mode with room for pages; page 1 red, page 2 (y 240) blue,
@@ -111,7 +116,7 @@ has_words() {
 crc_matches() {
     local dir=$1 printed computed
     printed=$(grep -o -E 'crc32=[0-9a-f]{8}' "$dir/grab.txt" | cut -d= -f2)
-    computed=$(python3 -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$dir/shown.raw")
+    computed=$("$MACHINE_PYTHON" -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$dir/shown.raw")
     [ -n "$printed" ] && [ "$printed" = "$computed" ] || { echo "    printed $printed, bytes give $computed" >&2; return 1; }
 }
 
@@ -140,6 +145,12 @@ pad_events_seen() {
     in_order "$1" "button 0 1" "button 0 0" "button 10 1" "button 10 0" "axis 0 -32767" "axis 0 0"
 }
 
+# Whether the guest's run.sh was a session leader (its session id its own
+# pid) whose terminal is tty1 (device 4:1, 1025) and could open /dev/tty.
+session_on_tty1() {
+    grep -q -E '^pid=([0-9]+) session=\1 tty_nr=1025$' "$1" && has_line "$1" "/dev/tty opens"
+}
+
 # Whether uinput_pad said it was ready on js0 and ended with status 0 on its kill.
 pad_came_and_went() {
     grep -q -E '^uinput_pad: ready input[0-9]+ js0 event[0-9]+$' "$1" && has_line "$1" "status 0"
@@ -159,8 +170,9 @@ for arch in "${arches[@]}"; do
     fi
     if [ "$arch" = arm64 ] && machine_wait_log '^test: painted' 60; then
         # The emulated display card copies the frame buffer's changes a
-        # moment after they are made.
-        sleep 1
+        # moment after they are made (well before the "painted" line reaches
+        # the host, as measured; the pause is a margin).
+        sleep 0.3
         machine_screendump "$share/out/screendump.png" || true
         touch "$share/dumped"
     fi
@@ -169,6 +181,7 @@ for arch in "${arches[@]}"; do
     out=$share/out
 
     e2e_check "$arch: boots to run.sh, which ends with status 0" [ "$MACHINE_STATUS" = 0 ]
+    e2e_check "$arch: run.sh leads its own session, with tty1 as its controlling terminal" session_on_tty1 "$out/session.txt"
     e2e_check "$arch: the pad is GP2X pad (uinput) on js0, with 2 axes and 11 buttons" \
         in_order "$out/js.txt" "name: GP2X pad (uinput)" "axes: 2" "buttons: 11"
     e2e_check "$arch: js0's buttons 0..10 are BTN_TRIGGER_HAPPY1..11, its axes ABS_X and ABS_Y" \
