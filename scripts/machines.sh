@@ -319,7 +319,10 @@ machine_path() {
 
 # Boots ARCH's machine in the foreground with SHARE as the guest's /share:
 # serial line (kernel log and init's lines) to RUNDIR/serial.log, QMP on
-# RUNDIR/qmp.sock. QEMU ends when the guest powers off.
+# RUNDIR/qmp.sock. QEMU ends when the guest powers off. MACHINE_MEMORY (MiB,
+# default 512) and MACHINE_CPUS (default 1) size it; MACHINE_APPEND adds to
+# the kernel's command line (a QEMU -append among the extra arguments would
+# replace it, the serial console with it).
 run_machine() {
   local arch=$1 share=$2 rundir=$3 dir
   shift 3
@@ -333,7 +336,7 @@ run_machine() {
     -virtfs "local,path=$share,mount_tag=share,security_model=none,id=share")
   # consoleblank=0: a console left alone for ten minutes would go black
   # under a long test. panic=-1 with -no-reboot: a dead guest ends QEMU.
-  local append="panic=-1 consoleblank=0"
+  local append="panic=-1 consoleblank=0 ${MACHINE_APPEND:-}"
   case "$arch" in
     amd64)
       exec qemu-system-x86_64 -M pc -vga none "${common[@]}" \

@@ -17,6 +17,9 @@
 # The guest runs SHARE/run.sh on tty1 (see tests/handheld/guest/init.sh),
 # with MACHINE_ARCH and MACHINE_SERIAL (its serial line's device) set and the
 # guest tools (uinput_pad, js_read, fb_grab, fb_mode) on its PATH.
+# MACHINE_MEMORY, MACHINE_CPUS and MACHINE_APPEND size the machine and add to
+# its kernel's command line (see scripts/machines.sh); MACHINE_QUIET=1 keeps
+# the timed steps out of stderr (they still go to steps.log).
 
 MACHINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 MACHINES_SH=$MACHINE_LIB_DIR/../../scripts/machines.sh
@@ -84,18 +87,25 @@ machine_running() {
     [ -n "${MACHINE_PID:-}" ] && kill -0 "$MACHINE_PID" 2>/dev/null
 }
 
+# Whether the serial log has a line matching the extended regex PATTERN. The
+# serial line ends its lines with CR LF; the CR is dropped first, so that a
+# pattern may end with $.
+machine_serial_has() {
+    grep -a -q -E -- "$1" < <(tr -d '\r' <"$MACHINE_RUN/serial.log" 2>/dev/null)
+}
+
 # Waits until the serial log has a line matching the extended regex PATTERN:
 # machine_wait_log PATTERN [TIMEOUT] (seconds, default 60). Fails at once
 # when the machine has ended without it.
 machine_wait_log() {
     local pattern=$1 timeout=${2:-60} i
     for ((i = 0; i < timeout * 10; i++)); do
-        if grep -a -q -E -- "$pattern" "$MACHINE_RUN/serial.log" 2>/dev/null; then
+        if machine_serial_has "$pattern"; then
             machine_log "serial said /$pattern/"
             return 0
         fi
         if ! machine_running; then
-            grep -a -q -E -- "$pattern" "$MACHINE_RUN/serial.log" 2>/dev/null && return 0
+            machine_serial_has "$pattern" && return 0
             machine_log "ended without /$pattern/ on the serial line"
             return 1
         fi
@@ -109,7 +119,7 @@ machine_wait_log() {
 # machine_wait_ready [TIMEOUT] (default 120). Sets MACHINE_BOOT_SECONDS to the
 # host's time from the start of QEMU to that line.
 machine_wait_ready() {
-    machine_wait_log '^machine: \[[0-9.]+\] ready' "${1:-120}" || return 1
+    machine_wait_log '^machine: \[[0-9.]+\] ready$' "${1:-120}" || return 1
     MACHINE_BOOT_SECONDS=$(machine_elapsed)
     machine_log "booted in ${MACHINE_BOOT_SECONDS}s (guest uptime $(grep -a -o -E '^machine: \[[0-9.]+\] ready' "$MACHINE_RUN/serial.log" | grep -o -E '[0-9.]+')s)"
 }
@@ -216,7 +226,8 @@ machine_send_keys() {
 
 # Saves what the machine's display shows as a PNG: machine_screendump FILE.
 # On arm64 that is the virtio GPU's picture, the frame buffer as the player
-# sees it; amd64 has no display card, so its vfb is read with fb_grab inside.
+# sees it. amd64 has no display card, and QEMU refuses ("no console to take a
+# screendump from"): its vfb is read with fb_grab inside the guest.
 machine_screendump() {
     local file=$1 ppm=$MACHINE_RUN/screendump.ppm
     rm -f "$ppm"

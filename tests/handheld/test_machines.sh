@@ -13,11 +13,12 @@
 # Makes the machines first if they are not made (scripts/machines.sh setup).
 # The run folders (serial logs, QEMU output, timed steps) and the shares are
 # kept under MACHINE_ARTIFACTS (default /tmp/skarvelin-machines-test).
+# shellcheck disable=SC2317 # the checks below are called through e2e_check
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../e2e/lib.sh
+# shellcheck source=SCRIPTDIR/../e2e/lib.sh
 source "$here/../e2e/lib.sh" # e2e_check and e2e_done, the closing count
-# shellcheck source=machine_lib.sh
+# shellcheck source=SCRIPTDIR/machine_lib.sh
 source "$here/machine_lib.sh"
 
 arches=("$@")
@@ -117,7 +118,10 @@ crc_matches() {
     local dir=$1 printed computed
     printed=$(grep -o -E 'crc32=[0-9a-f]{8}' "$dir/grab.txt" | cut -d= -f2)
     computed=$("$MACHINE_PYTHON" -c 'import sys, zlib; print("%08x" % zlib.crc32(open(sys.argv[1], "rb").read()))' "$dir/shown.raw")
-    [ -n "$printed" ] && [ "$printed" = "$computed" ] || { echo "    printed $printed, bytes give $computed" >&2; return 1; }
+    if [ -z "$printed" ] || [ "$printed" != "$computed" ]; then
+        echo "    printed $printed, bytes give $computed" >&2
+        return 1
+    fi
 }
 
 # The colour of a picture's pixel at "X,Y" as "R,G,B" (0..255).
@@ -165,10 +169,10 @@ for arch in "${arches[@]}"; do
     machine_boot "$arch" "$share" 240
     machine_wait_ready 120 || true
     boot_seconds[$arch]=${MACHINE_BOOT_SECONDS:-none}
-    if machine_wait_log '^test: waiting for keys' 60; then
+    if machine_wait_log '^test: waiting for keys$' 60; then
         machine_send_keys 120 h i shift+x ret
     fi
-    if [ "$arch" = arm64 ] && machine_wait_log '^test: painted' 60; then
+    if [ "$arch" = arm64 ] && machine_wait_log '^test: painted$' 60; then
         # The emulated display card copies the frame buffer's changes a
         # moment after they are made (well before the "painted" line reaches
         # the host, as measured; the pause is a margin).

@@ -76,7 +76,7 @@ rm -f /share/run.status
 say "ready"
 
 if [ -f /share/run.sh ]; then
-    cd /share
+    cd /share || power_off
     # A session of its own whose controlling terminal is tty1, as a program
     # started from a login on the console has: the game's console code takes
     # the keyboard and the display from its terminal. The background job is
