@@ -226,5 +226,6 @@ done
 cp "$log" "$stage$PREFIX/build.log"
 mv "$stage$PREFIX/.built.tmp" "$stage$PREFIX/.built"
 mv -T "$stage$PREFIX" "$PREFIX" 2>/dev/null || [ -f "$PREFIX/.built" ]
+rm -f "$OUT/$ARCH-$key.failed.log"  # an earlier failure's, now mended
 say "$ARCH done: $PREFIX"
 echo "$PREFIX"
