@@ -209,7 +209,8 @@ struct Channel {
 };
 
 // How a destination bitmap is written: straight into its lines for 15/16/32-bit
-// memory bitmaps, through getpixel/putpixel for anything else.
+// linear bitmaps (memory pages, and the video pages of a frame buffer, so
+// text comes out the same on both), through getpixel/putpixel for anything else.
 struct Painter {
     BITMAP *bmp;
     int depth;
@@ -237,7 +238,7 @@ Painter make_painter(BITMAP *bmp, int fg) {
     p.fg_g = getg_depth(p.depth, p.fg);
     p.fg_b = getb_depth(p.depth, p.fg);
     p.mask = bitmap_mask_color(bmp);
-    if (!is_memory_bitmap(bmp)) return p;
+    if (!is_linear_bitmap(bmp)) return p;
     if (p.depth == 15) {
         p.channels[0] = {_rgb_r_shift_15, 0x1f};
         p.channels[1] = {_rgb_g_shift_15, 0x1f};
@@ -284,7 +285,9 @@ template <typename Pixel>
 void blend_direct(const Painter &p, const Box &area, const uint8_t *src, int stride) {
     const Pixel fg = static_cast<Pixel>(p.fg);
     for (int64_t y = area.y0; y < area.y1; ++y, src += stride) {
-        Pixel *line = reinterpret_cast<Pixel *>(p.bmp->line[y]);
+        // The line's address as the library hands it out: a video page's
+        // lines lie in the frame buffer.
+        Pixel *line = reinterpret_cast<Pixel *>(bmp_write_line(p.bmp, static_cast<int>(y)));
         for (int64_t x = area.x0; x < area.x1; ++x) {
             const int a = src[x - area.x0];
             if (a == 255)
@@ -295,6 +298,7 @@ void blend_direct(const Painter &p, const Box &area, const uint8_t *src, int str
                 line[x] = static_cast<Pixel>(blend_packed(p, line[x], a));
         }
     }
+    bmp_unwrite_line(p.bmp);
 }
 
 // Same as blend_direct for bitmaps we cannot address directly.
@@ -329,12 +333,16 @@ void draw_glyph(const Painter &p, const GlyphCache &cache, const Glyph &g, int64
     if (is_empty(area)) return;
     const uint8_t *src =
         cache.coverage.data() + g.offset + (area.y0 - glyph.y0) * g.width + (area.x0 - glyph.x0);
-    if (!p.direct)
+    if (!p.direct) {
         blend_generic(p, area, src, g.width);
-    else if (p.depth == 32)
+        return;
+    }
+    acquire_bitmap(p.bmp);
+    if (p.depth == 32)
         blend_direct<uint32_t>(p, area, src, g.width);
     else
         blend_direct<uint16_t>(p, area, src, g.width);
+    release_bitmap(p.bmp);
 }
 
 // Draws a run of characters at (x, y): fills the run's cells with `bg` unless
