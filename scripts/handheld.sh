@@ -103,6 +103,12 @@ build_game() {
   nice -n 5 cmake --build "$DIR" -j2 --target skarvelin
 }
 
+# One run at a time per architecture: two builds in one build folder, or two
+# bundles written at once, would spoil each other.
+mkdir -p build-handheld
+exec 9>"build-handheld/.$ARCH.lock"
+flock 9
+
 step "$ARCH packages" packages
 step "host data ($host_build)" host_data
 start=$SECONDS
