@@ -21,6 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
+# How to call this script, then status 2.
 usage() {
   echo "usage: handheld.sh build|bundle amd64|arm64|armhf [HOST_BUILD]" >&2
   exit 2
@@ -176,6 +177,7 @@ static_game() {
 }
 check "the game is statically linked" static_game
 
+# The unpacked game's --version is this version (run where it lies).
 prints_version() {
   local out
   out=$(cd "$unpacked/$BUNDLE" && timeout 120 "${EMULATOR[@]}" ./skarvelin --version)
