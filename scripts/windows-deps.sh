@@ -1,0 +1,381 @@
+#!/usr/bin/env bash
+# Builds every library the 64-bit Windows build of the game links, as static
+# archives, with Debian's MinGW-w64 cross compilers; installs those compilers,
+# Wine and Xvfb first. Prints the prefix it filled on the last line of stdout.
+#
+#   bash scripts/windows-deps.sh          the prefix, built once
+#   bash scripts/windows-deps.sh check    the same, then a small Windows
+#                                         program built against it and run
+#                                         under Wine on an Xvfb desktop
+#
+# The sources are Debian's upstream tarballs (scripts/debian-source.sh):
+# zlib, libpng, FreeType, Allegro 4.4 with loadpng and jpgalleg, DUMB with its
+# Allegro glue, and SDL2 reduced to its game controller layer. The prefix is
+# ${XDG_CACHE_HOME:-~/.cache}/skarvelin/mingw64/<key>, where the key stands
+# for the tarballs, this script, cmake/toolchain-mingw64.cmake and the
+# compilers' version: any clone on the machine with the same ones finds it
+# made, and a change to any of them makes a new one. Its README says what a
+# program built against it needs. Progress and times go to stderr.
+#
+# The check leaves the program's screenshot in
+# ${XDG_CACHE_HOME:-~/.cache}/skarvelin/mingw64/check/smoke.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+MODE="${1:-build}"
+case "$MODE" in
+  build | check) ;;
+  *) echo "usage: windows-deps.sh [check]" >&2; exit 2 ;;
+esac
+
+TRIPLET=x86_64-w64-mingw32
+CACHE="${XDG_CACHE_HOME:-${HOME:?neither XDG_CACHE_HOME nor HOME is set}/.cache}/skarvelin"
+MINGW="$CACHE/mingw64"
+JOBS=2
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# say MESSAGE: a progress line, on stderr (stdout carries the prefix).
+say() { echo "$*" >&2; }
+
+# --- the packages ------------------------------------------------------------
+# The posix-threads compilers (the game uses std::mutex and std::thread); Wine
+# 64-bit only, with Debian's wrapper (wine, wineboot); Xvfb, xwd and
+# ImageMagick for the check's desktop and screenshot; the check's font; a
+# sound server for the check's music to play to.
+PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build pkgconf
+  xz-utils bzip2 wine64 wine xvfb x11-apps imagemagick fonts-liberation
+  pulseaudio pulseaudio-utils)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  say "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# --- the sources ---------------------------------------------------------------
+# source PACKAGE UPSTREAM_VERSION: the tarball's path, refused when Debian's
+# upstream version is not the one this script was written for (a new one may
+# need other flags).
+source_tarball() {
+  local tarball
+  tarball=$(bash scripts/debian-source.sh "$1")
+  case "$(basename "$tarball")" in
+    "${1}_$2"[.+]*) echo "$tarball" ;;
+    *) echo "windows-deps: $tarball is not $1 $2" >&2; return 1 ;;
+  esac
+}
+declare -A TARBALL
+TARBALL[zlib]=$(source_tarball zlib 1.2.13)
+TARBALL[libpng]=$(source_tarball libpng1.6 1.6.39)
+TARBALL[freetype]=$(source_tarball freetype 2.12.1)
+TARBALL[allegro]=$(source_tarball allegro4.4 4.4.3.1)
+TARBALL[dumb]=$(source_tarball libdumb 0.9.3)
+TARBALL[sdl2]=$(source_tarball libsdl2 2.26.5)
+
+key=$( {
+  sha256sum "${TARBALL[@]}" | cut -d' ' -f1
+  sha256sum scripts/windows-deps.sh cmake/toolchain-mingw64.cmake | cut -d' ' -f1
+  "$TRIPLET-gcc-posix" --version | head -n 1
+  dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev
+} | sha256sum | cut -c1-12)
+prefix="$MINGW/$key"
+
+# --- the build -----------------------------------------------------------------
+# Each library is configured with the toolchain file the game uses, built in
+# a folder of its own under $BUILD and installed into $STAGE; the whole is
+# moved to the prefix at the end, its paths rewritten. Both folders have
+# fixed paths, whatever the key: a rebuild after this script changes sees the
+# same compile lines and takes unchanged compiles from ccache. A library's
+# output goes to a log that is shown when it fails.
+BUILD="$MINGW/build"
+STAGE="$MINGW/stage"
+LOGS="$MINGW/logs"
+CMAKE_ARGS=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake"
+  -DSKARVELIN_MINGW_PREFIX="$STAGE" -DCMAKE_INSTALL_PREFIX="$STAGE"
+  -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+  -Wno-dev --no-warn-unused-cli)
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR="${CCACHE_DIR:-$CACHE/ccache}" CCACHE_BASEDIR="$MINGW" CCACHE_NOHASHDIR=1
+  CMAKE_ARGS+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+# unpack NAME: the library's sources, fresh, in $BUILD/NAME/src; prints the folder.
+unpack() {
+  rm -rf "${BUILD:?}/$1"
+  mkdir -p "$BUILD/$1/src"
+  tar -xf "${TARBALL[$1]}" -C "$BUILD/$1/src" --strip-components=1
+  echo "$BUILD/$1/src"
+}
+
+# cmake_install NAME SOURCE [ARGS...]: configures, builds and installs one
+# library; the time of each phase goes to fd 3 (step's stderr).
+cmake_install() {
+  local name=$1 src=$2 t0=$SECONDS t1 t2
+  shift 2
+  cmake -S "$src" -B "$BUILD/$name/build" "${CMAKE_ARGS[@]}" "$@" || return 1
+  t1=$SECONDS
+  cmake --build "$BUILD/$name/build" -j"$JOBS" || return 1
+  t2=$SECONDS
+  cmake --install "$BUILD/$name/build" || return 1
+  echo "   configure $((t1 - t0)) s, build $((t2 - t1)) s, install $((SECONDS - t2)) s" >&3
+}
+
+# zlib's own CMake file builds a DLL from a resource file the Debian tarball
+# leaves out, and its configure script refuses MinGW: the static library is
+# built from its sources here.
+build_zlib() {
+  local src
+  src=$(unpack zlib)
+  cat >"$src/../CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.13)
+project(zlib C)
+file(GLOB sources ${CMAKE_SOURCE_DIR}/src/*.c)
+add_library(z STATIC ${sources})
+install(TARGETS z ARCHIVE DESTINATION lib)
+install(FILES src/zlib.h src/zconf.h DESTINATION include)
+EOF
+  cmake_install zlib "$src/.."
+}
+
+build_libpng() {
+  local src
+  src=$(unpack libpng)
+  cmake_install libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF
+}
+
+# FreeType without gzip-compressed fonts, so without zlib: CMake's
+# FindFreetype, which the game uses, links libfreetype.a alone, and the copy
+# of zlib FreeType would otherwise build in clashes with libz.a (both define
+# inflate_table, crc32_z...). The game's font is a plain TrueType file.
+build_freetype() {
+  local src
+  src=$(unpack freetype)
+  sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$src/include/freetype/config/ftoption.h"
+  ! grep -q '^#define FT_CONFIG_OPTION_USE_ZLIB' "$src/include/freetype/config/ftoption.h"
+  cmake_install freetype "$src" -DFT_DISABLE_ZLIB=TRUE -DFT_DISABLE_BZIP2=TRUE \
+    -DFT_DISABLE_PNG=TRUE -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
+}
+
+# Allegro 4.4.3.1 as written needs two mends for 64-bit Windows under Wine:
+# - its keyboard and mouse are DirectInput's devices of "emulation level 2",
+#   which Wine does not have: the plain ones are asked for when those fail
+#   (on Windows the first still succeeds), or install_keyboard fails;
+# - a few places keep an address in an unsigned long, 32 bits on Windows, and
+#   cut pointers above 4 GB: glyphs drawn by textout, floodfill, 24-bit
+#   gouraud sprites, the WaveOut and GDI drivers, MIDI input's callback.
+# Each mend is checked to be in, so that a new tarball cannot silently skip it.
+patch_allegro() {
+  local src=$1 file text
+  sed -E -i 's/^( *)hr = IDirectInput_CreateDevice\((\w+), &GUID_Sys(Keyboard|Mouse)Em2, (.*)$/&\n\1if (FAILED(hr))\n\1   hr = IDirectInput_CreateDevice(\2, \&GUID_Sys\3, \4/' \
+    "$src/src/win/wkeybd.c" "$src/src/win/wmouse.c"
+  sed -i 's/unsigned long addr;/uintptr_t addr;    /' "$src/src/glyph.c" "$src/src/flood.c"
+  sed -i 's/bmp_read24((unsigned long)(/bmp_read24((uintptr_t)(/' "$src/src/gsprite.c"
+  sed -i 's/_mix_some_samples((unsigned long) */_mix_some_samples((uintptr_t)/' "$src/src/win/wsndwo.c"
+  sed -i 's/(unsigned long)screen_surf/(uintptr_t)screen_surf/' "$src/src/win/wgdi.c"
+  sed -i 's/(DWORD)midi_in_proc/(DWORD_PTR)midi_in_proc/; s/(DWORD)NULL, CALLBACK_FUNCTION/(DWORD_PTR)NULL, CALLBACK_FUNCTION/' \
+    "$src/src/win/wmidi.c"
+  while read -r file text; do
+    grep -qF -- "$text" "$src/$file" || { echo "mend not made in $file: $text"; return 1; }
+  done <<'EOF'
+src/win/wkeybd.c &GUID_SysKeyboard, &key_dinput_device
+src/win/wmouse.c &GUID_SysMouse, &mouse_dinput_device
+src/glyph.c uintptr_t addr;
+src/flood.c uintptr_t addr;
+src/gsprite.c bmp_read24((uintptr_t)(
+src/win/wsndwo.c _mix_some_samples((uintptr_t)(digiwobufdata+
+src/win/wsndwo.c _mix_some_samples((uintptr_t)digiwobufdata,
+src/win/wgdi.c (uintptr_t)screen_surf
+src/win/wmidi.c (DWORD_PTR)midi_in_proc
+EOF
+}
+
+# Allegro's Windows drivers (DirectDraw, DirectInput, DirectSound, WaveOut)
+# are all it has there; loadpng finds libpng and zlib in the prefix.
+build_allegro() {
+  local src
+  src=$(unpack allegro)
+  patch_allegro "$src"
+  cmake_install allegro "$src" -DSHARED=OFF -DWANT_EXAMPLES=OFF -DWANT_TOOLS=OFF \
+    -DWANT_TESTS=OFF -DWANT_DOCS=OFF -DWANT_ALLEGROGL=OFF -DWANT_LOGG=OFF \
+    -DWANT_LOADPNG=ON -DWANT_JPGALLEG=ON
+}
+
+# DUMB's makefile asks its questions on a terminal: its two libraries are
+# built from their folders here. The IT loader's envelope gets the bound
+# Debian's package adds (an envelope of more than 25 nodes overran the array).
+build_dumb() {
+  local src
+  src=$(unpack dumb)
+  sed -i 's|^\(\s*\)envelope->n_nodes = dumbfile_getc(f);$|&\n\1if (envelope->n_nodes > 25) return -1;|' \
+    "$src/src/it/itread.c"
+  grep -q 'n_nodes > 25' "$src/src/it/itread.c"
+  cat >"$src/../CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.13)
+project(dumb C)
+file(GLOB dumb_sources src/src/core/*.c src/src/helpers/*.c src/src/it/*.c)
+file(GLOB aldmb_sources src/src/allegro/*.c)
+add_library(dumb STATIC ${dumb_sources})
+add_library(aldmb STATIC ${aldmb_sources})
+foreach(target dumb aldmb)
+  target_include_directories(${target} PRIVATE src/include)
+  target_compile_definitions(${target} PRIVATE DUMB_DECLARE_DEPRECATED)
+endforeach()
+find_path(ALLEGRO_INCLUDE_DIR allegro.h REQUIRED)
+target_include_directories(aldmb PRIVATE ${ALLEGRO_INCLUDE_DIR})
+install(TARGETS dumb aldmb ARCHIVE DESTINATION lib)
+install(FILES src/include/dumb.h src/include/aldumb.h DESTINATION include)
+EOF
+  cmake_install dumb "$src/.."
+}
+
+# SDL2 for its game controller layer: joysticks (XInput, DirectInput,
+# RawInput, HIDAPI, and the virtual ones the tests use), haptics, events. Its
+# Windows video driver stays in, unused: the joysticks' and haptics' helper
+# window lives there (without it the library does not link). No renderer,
+# OpenGL, Vulkan or audio. No SDL2main: it would put -Dmain=SDL_main in
+# sdl2.pc's flags, and Allegro already provides the program's entry.
+build_sdl2() {
+  local src
+  src=$(unpack sdl2)
+  cmake_install sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF \
+    -DSDL_VIDEO=ON -DSDL_RENDER=OFF -DSDL_AUDIO=OFF -DSDL_POWER=OFF \
+    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_RENDER_D3D=OFF \
+    -DSDL_WASAPI=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYVIDEO=OFF \
+    -DSDL_OFFSCREEN=OFF -DSDL_DIRECTX=ON -DSDL_XINPUT=ON -DSDL_HIDAPI=ON \
+    -DSDL_JOYSTICK=ON -DSDL_HAPTIC=ON -DSDL_EVENTS=ON -DSDL_VIRTUAL_JOYSTICK=ON
+}
+
+# The pkg-config files a static-only prefix wants: everything a library needs
+# in plain Libs (CMake's pkg_check_modules asks without --static), and
+# Allegro's three, which its CMake file writes on Unix only.
+write_pkgconfig() {
+  local pc="$STAGE/lib/pkgconfig"
+  mkdir -p "$pc"
+  # pc_file NAME DESCRIPTION VERSION REQUIRES CFLAGS LIBS
+  pc_file() {
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: %s\nDescription: %s\nVersion: %s\nRequires: %s\nCflags: -I${includedir} %s\nLibs: -L${libdir} %s\n' \
+      "$prefix" "$1" "$2" "$3" "$4" "$5" "$6" >"$pc/$1.pc"
+  }
+  pc_file zlib "zlib compression library" 1.2.13 "" "" "-lz"
+  pc_file allegro "Allegro 4 game programming library (static)" 4.4.3 "" "-DALLEGRO_STATICLINK" \
+    "-lalleg -lkernel32 -luser32 -lgdi32 -lcomdlg32 -lole32 -ldinput -lddraw -ldxguid -lwinmm -ldsound"
+  pc_file loadpng "Allegro 4 PNG loader" 4.4.3 "allegro libpng" "" "-lloadpng"
+  pc_file jpgalleg "Allegro 4 JPEG loader" 4.4.3 "allegro" "" "-ljpgalleg"
+  pc_file aldmb "DUMB module player with its Allegro 4 glue" 0.9.3 "allegro" "" "-laldmb -ldumb"
+  local f
+  for f in "$pc"/*.pc; do
+    # Libs.private and Requires.private folded into Libs and Requires; SDL's
+    # -mwindows dropped, so that the program chooses its own subsystem.
+    awk '
+      /^Libs\.private:/ { sub(/^Libs\.private:/, ""); libs_private = libs_private $0; next }
+      /^Requires\.private:/ { sub(/^Requires\.private:/, ""); req_private = req_private $0; next }
+      { lines[++n] = $0 }
+      END {
+        for (i = 1; i <= n; i++) {
+          line = lines[i]
+          if (line ~ /^Libs:/) line = line libs_private
+          if (line ~ /^Requires:/ && req_private != "") line = line (line ~ /:[ \t]*$/ ? "" : ",") req_private
+          gsub(/ -mwindows/, "", line)
+          print line
+        }
+      }' "$f" >"$f.new"
+    mv "$f.new" "$f"
+  done
+}
+
+# What a program built against the prefix needs, for whoever finds the folder.
+write_readme() {
+  cat >"$STAGE/README" <<EOF
+Static libraries for 64-bit Windows (MinGW-w64, posix threads), made by
+scripts/windows-deps.sh of Skarvelin.
+
+Build with cmake/toolchain-mingw64.cmake -DSKARVELIN_MINGW_PREFIX=$prefix
+
+include/            allegro.h winalleg.h allegro/ loadpng.h jpgalleg.h dumb.h
+                    aldumb.h png.h zlib.h freetype2/ SDL2/
+lib/liballeg.a      Allegro 4.4.3.1; compile with -DALLEGRO_STATICLINK
+                    (the toolchain file adds it), link after it: kernel32
+                    user32 gdi32 comdlg32 ole32 dinput ddraw dxguid winmm dsound
+lib/libloadpng.a    then libpng16.a (libpng.a) and libz.a
+lib/libjpgalleg.a
+lib/libaldmb.a      before libdumb.a, both before liballeg.a
+lib/libfreetype.a   without gzip-compressed fonts: no zlib needed
+lib/libSDL2.a       for joysticks, game controllers, haptics and events (its
+                    Windows video driver is in, unused); no SDL2main: keep
+                    your own main, or define SDL_MAIN_HANDLED before SDL.h
+                    in the file that holds it; link
+                    after it: setupapi winmm imm32 version oleaut32 ole32 ...
+lib/pkgconfig/      allegro loadpng jpgalleg aldmb sdl2 freetype2 libpng zlib,
+                    every dependency in Libs (no --static needed)
+
+Link with -static -static-libgcc -static-libstdc++ (the toolchain file does):
+the .exe then needs no DLL but Windows' own.
+EOF
+}
+
+# step NAME FUNCTION: runs one library's build with its output in a log
+# (kept in $LOGS, the last build's), says how long it took, and shows the
+# log's end when it fails.
+step() {
+  local name=$1 start=$SECONDS log="$LOGS/$1.log"
+  shift
+  say "== $name"
+  if ! "$@" 3>&2 >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    say "== $name FAILED (whole log: $log)"
+    return 1
+  fi
+  say "== $name: $((SECONDS - start)) s"
+}
+
+build_prefix() {
+  rm -rf "$prefix" "$BUILD" "$STAGE" "$LOGS"
+  mkdir -p "$BUILD" "$STAGE" "$LOGS"
+  step zlib build_zlib
+  step libpng build_libpng
+  step freetype build_freetype
+  step allegro build_allegro
+  step dumb build_dumb
+  step sdl2 build_sdl2
+  write_pkgconfig
+  write_readme
+  # The installed .pc files, -config scripts and CMake files name the stage.
+  grep -rlIF --null "$STAGE" "$STAGE" | xargs -0 -r sed -i "s|$STAGE|$prefix|g"
+  touch "$STAGE/.complete"
+  mv -T "$STAGE" "$prefix"
+  rm -rf "$BUILD"
+}
+
+mkdir -p "$MINGW"
+if [ ! -f "$prefix/.complete" ]; then
+  # One build at a time on the machine: a second clone running this waits,
+  # then finds the prefix made (the build folder's path is fixed, too).
+  exec 9>"$MINGW/.lock"
+  flock 9
+  if [ ! -f "$prefix/.complete" ]; then
+    say "Building the Windows libraries into $prefix"
+    start=$SECONDS
+    build_prefix
+    say "== all libraries: $((SECONDS - start)) s"
+    # Prefixes of other keys unused for a week (another clone may be at
+    # another version of this script) go; each run marks the one it uses.
+    find "$MINGW" -mindepth 2 -maxdepth 2 -name .complete -mtime +7 -printf '%h\0' |
+      xargs -0 -r rm -rf
+  fi
+  flock -u 9
+fi
+touch "$prefix/.complete"
+
+if [ "$MODE" = check ]; then
+  bash tests/windows/run_smoke.sh "$prefix" "$MINGW/check" >&2
+fi
+echo "$prefix"
