@@ -30,7 +30,7 @@ REPO=$PWD
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/skarvelin/machines"
 GUEST=$REPO/tests/handheld/guest
 INIT=$GUEST/init.sh
-TOOLS=(uinput_pad js_read fb_grab fb_mode) # guest tools, one C file each
+TOOLS=(uinput_pad js_read fb_grab fb_mode console_state) # guest tools, one C file each
 # Bumped when the initramfs is made differently, so old machines are not reused.
 RECIPE=2
 

@@ -53,17 +53,46 @@ bool read_frame_buffer(FrameBufferMode *mode) {
     return true;
 }
 
-// Opens the frame buffer in the mode it has and sets up the scaled view;
-// false when that fails too. Called by open_handheld_screen.
-bool open_fixed_frame_buffer() {
-    FrameBufferMode fb{};
-    if (!read_frame_buffer(&fb) || fb.w < SCREEN_W_PX || fb.h < SCREEN_H_PX) return false;
-    if (fb.depth != 16 && !direct_scale_depth(fb.depth)) return false;
+// Whether the frame buffer would take w x h at `depth` on a virtual screen of
+// virtual_w x virtual_h, asked without changing anything (FB_ACTIVATE_TEST).
+// A frame buffer that cannot change mode answers with its own, or refuses.
+// True when there is no frame buffer to ask: the library then says why.
+// Asked before the library opens the screen, whose console driver cannot
+// try a second mode after a first one failed (it closes the device but
+// goes on using it). Called by open_handheld_screen.
+bool frame_buffer_takes(int w, int h, int virtual_w, int virtual_h, int depth) {
+    const int fd = open(frame_buffer_device(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return true;
+    fb_var_screeninfo var{};
+    bool takes = true;
+    if (ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0) {
+        var.xres = static_cast<unsigned>(w);
+        var.yres = static_cast<unsigned>(h);
+        var.xres_virtual = static_cast<unsigned>(virtual_w);
+        var.yres_virtual = static_cast<unsigned>(virtual_h);
+        var.xoffset = var.yoffset = 0;
+        var.bits_per_pixel = static_cast<unsigned>(depth);
+        var.activate = FB_ACTIVATE_TEST;
+        takes = ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0 && var.xres == static_cast<unsigned>(w) &&
+                var.yres == static_cast<unsigned>(h) && var.bits_per_pixel == static_cast<unsigned>(depth);
+    }
+    close(fd);
+    return takes;
+}
+
+// Opens the frame buffer in its own mode and sets up the scaled view; the
+// library's error when that fails. Called by open_handheld_screen.
+int open_fixed_frame_buffer(const FrameBufferMode &fb) {
+    if (fb.w < SCREEN_W_PX || fb.h < SCREEN_H_PX || (fb.depth != 16 && !direct_scale_depth(fb.depth))) {
+        snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "Frame buffer at %dx%d, %d bits: too small or of no depth the game draws in",
+                 fb.w, fb.h, fb.depth);
+        return -1;
+    }
     set_color_depth(fb.depth);
     const int err = set_gfx_mode(GFX_FBCON, fb.w, fb.h, 0, 0);
     set_color_depth(16);
     lay_out_16_bit_colours();
-    if (err != 0) return false;
+    if (err != 0) return err;
     const int scale = largest_scale_within(fb.w, fb.h);
     window_view = centred_view(fb.w, fb.h, scale, fb.depth, true);
     clear_to_color(screen, makecol_depth(fb.depth, 0, 0, 0));
@@ -71,7 +100,8 @@ bool open_fixed_frame_buffer() {
     scaled = true;
     fprintf(stderr, "Frame buffer fixed at %dx%d, %d bits: the game is shown %dx, centred\n", fb.w, fb.h,
             fb.depth, scale);
-    return true;
+    page_mode = 1;  // one memory page, shown scaled at every flip
+    return 0;
 }
 
 // Without a retrace to wait for, the library's driver counts a made-up one
@@ -86,19 +116,12 @@ void skip_made_up_retrace() {
 
 int open_handheld_screen(int virtual_w, int virtual_h) {
     set_color_depth(16);
-    const int err = set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, virtual_w, virtual_h);
-    if (err == 0) {
-        skip_made_up_retrace();
-        return 0;
-    }
-    char first_error[ALLEGRO_ERROR_SIZE];
-    snprintf(first_error, sizeof first_error, "%s", allegro_error);
-    if (open_fixed_frame_buffer()) {
-        page_mode = 1;  // one memory page, shown scaled at every flip
-        skip_made_up_retrace();
-        return 0;
-    }
-    snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", first_error);
+    FrameBufferMode fb{};
+    const bool fixed = read_frame_buffer(&fb) &&
+                       !frame_buffer_takes(SCREEN_W_PX, SCREEN_H_PX, virtual_w, virtual_h, 16);
+    const int err = fixed ? open_fixed_frame_buffer(fb)
+                          : set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, virtual_w, virtual_h);
+    if (err == 0) skip_made_up_retrace();
     return err;
 }
 

@@ -9,9 +9,9 @@
 #include <allegro.h>
 
 // Opens the handheld's screen: 320x240 at 16 bits on a virtual screen of
-// virtual_w x virtual_h; failing that, the frame buffer's own mode with the
-// page shown scaled (saying so in one line, and page_mode becomes 1, since
-// the pages cannot live in a screen of another depth). 0 on success, else
+// virtual_w x virtual_h; where the frame buffer cannot take that mode, its
+// own mode with the page shown scaled (saying so in one line, and page_mode
+// becomes 1, since the pages cannot live in a screen of another depth). 0 on success, else
 // what the library returned for the handheld's mode, with allegro_error
 // saying why. Called by startup.
 int open_handheld_screen(int virtual_w, int virtual_h);

@@ -272,3 +272,18 @@ machine_wait_end() {
     MACHINE_STATUS=$(cat "$MACHINE_SHARE/run.status" 2>/dev/null || echo none)
     machine_log "ended, run.sh status $MACHINE_STATUS"
 }
+
+# The colour of a picture's pixel at "X,Y" as "R,G,B" (0..255).
+pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2}.r+0.5)],%[fx:int(255*p{$2}.g+0.5)],%[fx:int(255*p{$2}.b+0.5)]" info:
+}
+
+# Whether the picture's pixels at the given "X,Y=R,G,B" places are those colours.
+pixels_are() {
+    local file=$1 spot got
+    shift
+    for spot in "$@"; do
+        got=$(pixel "$file" "${spot%%=*}")
+        [ "$got" = "${spot#*=}" ] || { echo "    $file at ${spot%%=*}: $got, not ${spot#*=}" >&2; return 1; }
+    done
+}

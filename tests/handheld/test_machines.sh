@@ -124,21 +124,6 @@ crc_matches() {
     fi
 }
 
-# The colour of a picture's pixel at "X,Y" as "R,G,B" (0..255).
-pixel() {
-    convert "$1" -format "%[fx:int(255*p{$2}.r+0.5)],%[fx:int(255*p{$2}.g+0.5)],%[fx:int(255*p{$2}.b+0.5)]" info:
-}
-
-# Whether the picture's pixels at the given "X,Y=R,G,B" places are those colours.
-pixels_are() {
-    local file=$1 spot got
-    shift
-    for spot in "$@"; do
-        got=$(pixel "$file" "${spot%%=*}")
-        [ "$got" = "${spot#*=}" ] || { echo "    $file at ${spot%%=*}: $got, not ${spot#*=}" >&2; return 1; }
-    done
-}
-
 # Whether two pictures are the same pixel for pixel.
 same_picture() {
     [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ] || { echo "    $1 and $2 differ" >&2; return 1; }
