@@ -47,9 +47,12 @@ say() { echo "$*" >&2; }
 PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build pkgconf
   xz-utils bzip2 wine64 wine xvfb x11-apps imagemagick fonts-liberation
   pulseaudio pulseaudio-utils)
+# One dpkg-query for all (it names a package once per architecture installed).
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+  awk '/ install ok installed$/ { print $1 }' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ]; then
   say "Installing: ${missing[*]}"
@@ -59,9 +62,9 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # --- the sources ---------------------------------------------------------------
-# source PACKAGE UPSTREAM_VERSION: the tarball's path, refused when Debian's
-# upstream version is not the one this script was written for (a new one may
-# need other flags).
+# source_tarball PACKAGE UPSTREAM_VERSION: the tarball's path, refused when
+# Debian's upstream version is not the one this script was written for (a
+# new one may need other flags or mends).
 source_tarball() {
   local tarball
   tarball=$(bash scripts/debian-source.sh "$1")
@@ -70,16 +73,31 @@ source_tarball() {
     *) echo "windows-deps: $tarball is not $1 $2" >&2; return 1 ;;
   esac
 }
+# The tarballs: the first fetched on its own (debian-source.sh may have to
+# add apt's source entry), the others side by side.
+SOURCES=(zlib=zlib:1.2.13 libpng=libpng1.6:1.6.39 freetype=freetype:2.12.1
+  allegro=allegro4.4:4.4.3.1 dumb=libdumb:0.9.3 sdl2=libsdl2:2.26.5)
+found=$(mktemp -d)
+trap 'rm -rf "$found"' EXIT
+pids=()
+for entry in "${SOURCES[@]}"; do
+  name=${entry%%=*} spec=${entry#*=}
+  if [ "$entry" = "${SOURCES[0]}" ]; then
+    source_tarball "${spec%%:*}" "${spec#*:}" >"$found/$name"
+  else
+    source_tarball "${spec%%:*}" "${spec#*:}" >"$found/$name" &
+    pids+=($!)
+  fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
 declare -A TARBALL
-TARBALL[zlib]=$(source_tarball zlib 1.2.13)
-TARBALL[libpng]=$(source_tarball libpng1.6 1.6.39)
-TARBALL[freetype]=$(source_tarball freetype 2.12.1)
-TARBALL[allegro]=$(source_tarball allegro4.4 4.4.3.1)
-TARBALL[dumb]=$(source_tarball libdumb 0.9.3)
-TARBALL[sdl2]=$(source_tarball libsdl2 2.26.5)
+for entry in "${SOURCES[@]}"; do
+  name=${entry%%=*}
+  TARBALL[$name]=$(cat "$found/$name")
+done
 
 key=$( {
-  sha256sum "${TARBALL[@]}" | cut -d' ' -f1
+  sha256sum "${TARBALL[@]}" | cut -d' ' -f1 | sort
   sha256sum scripts/windows-deps.sh cmake/toolchain-mingw64.cmake | cut -d' ' -f1
   "$TRIPLET-gcc-posix" --version | head -n 1
   dpkg-query -W -f='${Version}\n' mingw-w64-x86-64-dev
