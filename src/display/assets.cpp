@@ -7,6 +7,7 @@
 
 #include <loadpng.h>
 
+#include "display/console_screen.h"
 #include "display/pages.h"
 #include "platform/data_folder.h"
 
@@ -77,9 +78,12 @@ BITMAP *load_video_bitmap(const char *name) {
     BITMAP *image = load_png(path, nullptr);
     if (!image) return nullptr;
     if (!screen) return image;  // headless: there is no video memory at all
-    // A window's only video memory is the window itself: a video bitmap there
-    // would be a piece of the visible screen, overdrawn by every flip.
-    BITMAP *video = is_windowed_mode() ? nullptr : create_video_bitmap(image->w, image->h);
+    // A window's only video memory is the window itself, and so is that of a
+    // frame buffer fixed at its own mode (also of another depth than the
+    // game's): a video bitmap there would be a piece of the visible screen,
+    // overdrawn by every flip.
+    const bool screen_only = is_windowed_mode() || console_page_scaled();
+    BITMAP *video = screen_only ? nullptr : create_video_bitmap(image->w, image->h);
     if (!video) {
         printf("FAILED TO CREATE VIDEO BITMAP % 3d x % 3d -\t%s\n", image->w, image->h, path);
         return image;

@@ -93,6 +93,38 @@ uinput_pad -v /tmp/pad >$out/pad.out 2>$out/pad.err &
 exec 3>/tmp/pad
 wait_line $out/pad.out ready 10
 pad() { echo "$*" >&3; }
+# Whether the game is still running (not ended, nor ended and unwaited for).
+running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
+# Leaves the title with the pad's START once the game is up: pressed again
+# every few seconds until the level's line comes (a slow machine may still be
+# fading the title in, and a button held from before a screen counts only
+# once let go).
+start_play() {
+    wait_line $out/$name.err '^Loading data/boss.png$' 180
+    n=0
+    while [ $n -lt 6 ] && ! grep -q '^LEVEL #' $out/$name.out; do
+        sleep 3
+        pad tap 7 300
+        wait_line $out/$name.out '^LEVEL #' 4 2>/dev/null
+        n=$((n + 1))
+    done
+}
+# Quits at the title with both volume buttons held together, again every few
+# seconds while the game runs (a press that ends an attract-mode demo does
+# nothing else).
+quit_at_title() {
+    wait_line $out/$name.err '^Loading data/boss.png$' 180
+    n=0
+    while [ $n -lt 6 ] && running; do
+        sleep 3
+        pad press 8
+        pad press 9
+        sleep 1
+        pad release 8
+        pad release 9
+        n=$((n + 1))
+    done
+}
 EOF
 }
 
@@ -102,10 +134,7 @@ amd64_script() {
     cat <<'EOF'
 for mode in 2 1 4; do
     start_game v$mode -V $mode -P /share/rec.skrec
-    wait_line $out/v$mode.err '^Loading data/boss.png$' 120
-    sleep 3
-    pad tap 7 300
-    wait_line $out/v$mode.out '^LEVEL #1$' 60
+    start_play
     n=0
     while [ $n -lt 10 ]; do
         sleep 2
@@ -128,10 +157,7 @@ typed v3
 # The frame rate with -F: the bar along the bottom row is as long as the
 # frames of the last second.
 start_game fps -V 2 -F
-wait_line $out/fps.err '^Loading data/boss.png$' 120
-sleep 3
-pad tap 7 300
-wait_line $out/fps.out '^LEVEL #1$' 60
+start_play
 sleep 8
 kill -STOP $game
 fb_grab -o $out/fps.ppm >/dev/null 2>&1
@@ -142,13 +168,7 @@ typed fps
 
 # Quit from the title with both volume buttons of the pad held together.
 start_game title
-wait_line $out/title.err '^Loading data/boss.png$' 120
-sleep 3
-pad press 8
-pad press 9
-sleep 1
-pad release 8
-pad release 9
+quit_at_title
 finish title
 typed title
 exit 0
@@ -162,11 +182,10 @@ arm64_script() {
     cat <<'EOF'
 start_game fly -R /share/out/pad.skrec
 wait_line $out/fly.err '^Loading data/boss.png$' 180
-sleep 3
+sleep 4
 say "title up"
 sleep 2
-pad tap 7 300
-wait_line $out/fly.out '^LEVEL #1$' 60
+start_play
 sleep 4
 say "in play"
 sleep 2
@@ -186,13 +205,7 @@ finish fly
 typed fly
 
 start_game title
-wait_line $out/title.err '^Loading data/boss.png$' 180
-sleep 3
-pad press 8
-pad press 9
-sleep 1
-pad release 8
-pad release 9
+quit_at_title
 finish title
 typed title
 exit 0
