@@ -81,6 +81,16 @@ finish() {
     echo "$?" >$out/$1.status
     console_state >$out/$1.console 2>&1
 }
+# Stops the game and asks the host for a screendump of what the display
+# shows, then lets the game go on (a picture taken while the game writes one
+# would be torn).
+sight() {
+    kill -STOP $game
+    say "sight $1"
+    i=0
+    while [ ! -e /share/dumped-$1 ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+    kill -CONT $game
+}
 typed() {
     say "type for $1"
     read -r -t 40 line
@@ -182,13 +192,12 @@ arm64_script() {
     cat <<'EOF'
 start_game fly -R /share/out/pad.skrec
 wait_line $out/fly.err '^Loading data/boss.png$' 180
-sleep 4
-say "title up"
-sleep 2
+# The title slides in and settles first.
+sleep 8
+sight title
 start_play
 sleep 4
-say "in play"
-sleep 2
+sight play
 # Fly: fire held, turning left, then thrust.
 pad press 3
 pad dpad left
@@ -198,8 +207,7 @@ sleep 2
 pad dpad centre
 pad release 3
 sleep 1
-say "flown"
-sleep 2
+sight flown
 kill -TERM $game
 finish fly
 typed fly
@@ -219,7 +227,7 @@ run_machine() {
     machine_boot "$arch" "$share" "$timeout"
     machine_wait_ready 120
     typed_for=" "
-    dumped=""
+    dumped=" "
     while machine_running; do
         asked=$(grep -a -o -E '^test: type for [a-z0-9]+' "$MACHINE_RUN/serial.log" | awk '{print $4}' || true)
         for name in $asked; do
@@ -228,11 +236,12 @@ run_machine() {
             machine_send_keys 120 o k ret
             typed_for="$typed_for$name "
         done
-        for sight in "title up" "in play" "flown"; do
-            [[ $dumped == *"|$sight|"* ]] && continue
-            grep -a -q "^test: $sight" "$MACHINE_RUN/serial.log" || continue
-            machine_screendump "$artifacts/$arch-${sight// /-}.png" || true
-            dumped="$dumped|$sight|"
+        asked=$(grep -a -o -E '^test: sight [a-z]+' "$MACHINE_RUN/serial.log" | awk '{print $3}' || true)
+        for sight in $asked; do
+            [[ $dumped == *" $sight "* ]] && continue
+            machine_screendump "$artifacts/$arch-$sight.png" || true
+            touch "$share/dumped-$sight"
+            dumped="$dumped $sight "
         done
         sleep 0.5
     done
@@ -369,7 +378,11 @@ test_amd64() {
 }
 
 # Whether a screendump shows the page 3x in the middle of 1280x800 on black:
-# the border black, the middle not one colour, and made of 3x3 blocks.
+# the border black, the middle not one colour, and made of 3x3 blocks. The
+# game is stopped for the picture, but maybe while it scales a page row: the
+# first of its three lines new, the others old. A torn row or two is allowed
+# (at most 1% of the pixels off their block); a picture not scaled 3x, or
+# scaled smoothly, has nearly every pixel off.
 scaled_on_black() {
     local png=$1 middle blocky
     [ "$(identify -format %wx%h "$png")" = 1280x800 ] || { echo "    $png: $(identify -format %wx%h "$png")" >&2; return 1; }
@@ -377,9 +390,11 @@ scaled_on_black() {
     middle=$(mktemp /tmp/skarvelin-middle.XXXXXX.png)
     convert "$png" -crop 960x720+160+40 +repage "$middle"
     [ "$(convert "$middle" -format %k info:)" -gt 40 ] || { echo "    the middle has few colours" >&2; rm -f "$middle"; return 1; }
-    blocky=$(compare -metric AE "$middle" \( "$middle" -sample 320x240 -sample 960x720 \) null: 2>&1 || true)
-    rm -f "$middle"
-    [ "$blocky" = 0 ] || { echo "    $blocky pixels break the 3x3 blocks" >&2; return 1; }
+    convert "$middle" -sample 320x240 -sample 960x720 "$middle.blocks.png"
+    blocky=$(compare -metric AE "$middle" "$middle.blocks.png" null: 2>&1 || true)
+    rm -f "$middle" "$middle.blocks.png"
+    echo "    $png: $blocky pixels off their 3x3 block"
+    [ "$blocky" -le 6912 ] 2>/dev/null || { echo "    too many, or no count: $blocky" >&2; return 1; }
 }
 
 test_arm64() {
@@ -393,8 +408,10 @@ test_arm64() {
     e2e_check "arm64: the bundle's game is static and starts" \
         has_lines "$out/fly.err" "Frame buffer fixed at 1280x800, 32 bits: the game is shown 3x, centred" \
         "DOUBLE BUFFERED - SCREEN + SLOW BITMAP"
-    e2e_check "arm64: the title is shown 3x, centred on black" scaled_on_black "$artifacts/arm64-title-up.png"
-    e2e_check "arm64: play is shown 3x, centred on black" scaled_on_black "$artifacts/arm64-in-play.png"
+    e2e_check "arm64: the title is shown 3x, centred on black" scaled_on_black "$artifacts/arm64-title.png"
+    e2e_check "arm64: play is shown 3x, centred on black" scaled_on_black "$artifacts/arm64-play.png"
+    e2e_check "arm64: the ship flown by the pad is shown 3x, centred on black" \
+        scaled_on_black "$artifacts/arm64-flown.png"
     e2e_check "arm64: the pad is taken as the handheld's" \
         grep -q "joystick 0: 'GP2X pad (uinput)'.*handheld layout" "$out/fly.out"
     e2e_check "arm64: a quit signal gives the console back" ended_cleanly "$out" fly 143
