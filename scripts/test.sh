@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its data, and runs every test:
 # unit and end-to-end tests on the normal build, the Debian package, the same
-# tests and recordings on ARM builds under qemu-user, then the unit tests
+# tests and recordings on ARM builds under qemu-user, the handheld bundles on
+# the consoles of emulated amd64 and arm64 machines, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer with a long
 # soak, then the music lock under ThreadSanitizer, then the fuzz targets.
 # Each step prints its time as it ends, and all of them again at the end.
@@ -56,6 +57,29 @@ step "Debian package" bash tests/package/test_package.sh build
 # the two builds when nothing is in ccache yet (about 8 minutes of processor
 # time); the first run on a machine also installs the cross packages.
 step "ARM builds" bash scripts/cross.sh build arm64 armhf
+
+# The handheld itself: Allegro built from Debian's source with its Linux
+# console, frame-buffer and joystick drivers (kept in the cache, see
+# scripts/allegro-console.sh), the game linked whole against it and bundled
+# for amd64, arm64 and armhf, each bundle checked (static, its version under
+# qemu-user, a clean refusal with no screen).
+handheld_bundles() {
+  local arch
+  for arch in amd64 arm64 armhf; do
+    bash scripts/handheld.sh bundle "$arch" build || return 1
+  done
+}
+step "handheld bundles" handheld_bundles
+
+# Then on Debian's own kernels under qemu-system (scripts/machines.sh): the
+# machines themselves, then the bundles on their consoles. amd64's virtual
+# frame buffer pans between video pages: a recording is played in page modes
+# 2, 1 and 4 and every picture read off the display must be a page the
+# desktop build flips for it; arm64's frame buffer is fixed at 1280x800, where
+# the page is shown scaled. Screendumps and pictures read off the frame
+# buffers are kept in build-handheld/artifacts.
+step "handheld machines" env MACHINE_ARTIFACTS=build-handheld/artifacts/machines bash tests/handheld/test_machines.sh
+step "handheld consoles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
 
 step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
   cmake --build build-sanitize -j2 --target unit_tests soak"
