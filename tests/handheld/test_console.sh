@@ -135,6 +135,13 @@ quit_at_title() {
         n=$((n + 1))
     done
 }
+# A game started and quit at the title with the pad, then a line typed.
+title_run() {
+    start_game title
+    quit_at_title
+    finish title
+    typed title
+}
 EOF
 }
 
@@ -176,11 +183,7 @@ kill -HUP $game
 finish fps
 typed fps
 
-# Quit from the title with both volume buttons of the pad held together.
-start_game title
-quit_at_title
-finish title
-typed title
+title_run
 exit 0
 EOF
 }
@@ -212,10 +215,7 @@ kill -TERM $game
 finish fly
 typed fly
 
-start_game title
-quit_at_title
-finish title
-typed title
+title_run
 exit 0
 EOF
 }
