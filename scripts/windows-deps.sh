@@ -41,11 +41,11 @@ say() { echo "$*" >&2; }
 
 # --- the packages ------------------------------------------------------------
 # The posix-threads compilers (the game uses std::mutex and std::thread); Wine
-# 64-bit only, with Debian's wrapper (wine, wineboot); Xvfb, xwd and
-# ImageMagick for the check's desktop and screenshot; the check's font; a
-# sound server for the check's music to play to.
+# 64-bit only, with Debian's wrapper (wine, wineboot); Xvfb, ImageMagick
+# and xdotool for the check's desktop, screenshot and key; the check's font;
+# a sound server for the check's music to play to.
 PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build pkgconf
-  xz-utils bzip2 wine64 wine xvfb x11-apps imagemagick fonts-liberation
+  xz-utils bzip2 wine64 wine xvfb imagemagick xdotool fonts-liberation
   pulseaudio pulseaudio-utils)
 # One dpkg-query for all (it names a package once per architecture installed).
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
@@ -161,11 +161,12 @@ EOF
   cmake_install zlib "$src/.."
 }
 
+# libpng by its own CMake file, the static library alone; zlib from the prefix.
 build_libpng() {
   local src
   src=$(unpack libpng)
   cmake_install libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=OFF
+    -DPNG_EXECUTABLES=OFF
 }
 
 # FreeType without gzip-compressed fonts, so without zlib: CMake's
@@ -182,10 +183,20 @@ build_freetype() {
     -DFT_DISABLE_PNG=TRUE -DFT_DISABLE_HARFBUZZ=TRUE -DFT_DISABLE_BROTLI=TRUE
 }
 
-# Allegro 4.4.3.1 as written needs two mends for 64-bit Windows under Wine:
+# Allegro 4.4.3.1 as written needs these mends for 64-bit Windows and Wine:
 # - its keyboard and mouse are DirectInput's devices of "emulation level 2",
 #   which Wine does not have: the plain ones are asked for when those fail
 #   (on Windows the first still succeeds), or install_keyboard fails;
+# - its window thread, told a message waits (MsgWaitForMultipleObjects),
+#   peeks at it and then waits for it in GetMessage; when the peeked message
+#   is gone by then (Wine handles some of its own inside PeekMessage) the
+#   thread sleeps in GetMessage while install_keyboard waits for it to take
+#   the keyboard's event: the thread now takes each message as it peeks;
+# - the windowed DirectDraw driver's exit restores the window's style while
+#   it holds the drawing lock; Wine deactivates a window whose style changes,
+#   and the window thread, switching the program out, waits for that lock
+#   while the exit waits for the window thread: a program closed with its
+#   window in front hangs. The lock is let go first, as the GDI driver does;
 # - a few places keep an address in an unsigned long, 32 bits on Windows, and
 #   cut pointers above 4 GB: glyphs drawn by textout, floodfill, 24-bit
 #   gouraud sprites, the WaveOut and GDI drivers, MIDI input's callback.
@@ -194,17 +205,27 @@ patch_allegro() {
   local src=$1 file text
   sed -E -i 's/^( *)hr = IDirectInput_CreateDevice\((\w+), &GUID_Sys(Keyboard|Mouse)Em2, (.*)$/&\n\1if (FAILED(hr))\n\1   hr = IDirectInput_CreateDevice(\2, \&GUID_Sys\3, \4/' \
     "$src/src/win/wkeybd.c" "$src/src/win/wmouse.c"
+  sed -i 's/while (PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE)) {/while (PeekMessage(\&msg, NULL, 0, 0, PM_REMOVE)) {/; s/if (GetMessage(&msg, NULL, 0, 0)) {/if (msg.message != WM_QUIT) {/' \
+    "$src/src/win/wwnd.c"
+  sed -z -i 's/\n   gfx_directx_exit(NULL);\n\n   _exit_gfx_critical();\n}/\n   _exit_gfx_critical();\n\n   gfx_directx_exit(NULL);\n}/' \
+    "$src/src/win/wddwin.c" "$src/src/win/wddovl.c"
   sed -i 's/unsigned long addr;/uintptr_t addr;    /' "$src/src/glyph.c" "$src/src/flood.c"
   sed -i 's/bmp_read24((unsigned long)(/bmp_read24((uintptr_t)(/' "$src/src/gsprite.c"
   sed -i 's/_mix_some_samples((unsigned long) */_mix_some_samples((uintptr_t)/' "$src/src/win/wsndwo.c"
   sed -i 's/(unsigned long)screen_surf/(uintptr_t)screen_surf/' "$src/src/win/wgdi.c"
   sed -i 's/(DWORD)midi_in_proc/(DWORD_PTR)midi_in_proc/; s/(DWORD)NULL, CALLBACK_FUNCTION/(DWORD_PTR)NULL, CALLBACK_FUNCTION/' \
     "$src/src/win/wmidi.c"
+  for file in wddwin.c wddovl.c; do
+    tr -s ' \n' ' ' <"$src/src/win/$file" | grep -qF '_exit_gfx_critical(); gfx_directx_exit(NULL); }' ||
+      { echo "mend not made in src/win/$file: the lock let go before gfx_directx_exit"; return 1; }
+  done
   while read -r file text; do
     grep -qF -- "$text" "$src/$file" || { echo "mend not made in $file: $text"; return 1; }
   done <<'EOF'
 src/win/wkeybd.c &GUID_SysKeyboard, &key_dinput_device
 src/win/wmouse.c &GUID_SysMouse, &mouse_dinput_device
+src/win/wwnd.c while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+src/win/wwnd.c if (msg.message != WM_QUIT) {
 src/glyph.c uintptr_t addr;
 src/flood.c uintptr_t addr;
 src/gsprite.c bmp_read24((uintptr_t)(
@@ -227,8 +248,8 @@ build_allegro() {
 }
 
 # DUMB's makefile asks its questions on a terminal: its two libraries are
-# built from their folders here. The IT loader's envelope gets the bound
-# Debian's package adds (an envelope of more than 25 nodes overran the array).
+# built from their folders here. The IT loader's envelope gets its bound
+# (CVE-2006-3668: an envelope of more than 25 nodes overran the array).
 build_dumb() {
   local src
   src=$(unpack dumb)

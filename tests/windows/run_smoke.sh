@@ -8,6 +8,8 @@
 #   - it prints a line per library and ends with "smoke: ok", status 0;
 #   - its window shows on the desktop with the drawing: the background, the
 #     FreeType title and the PNG's four colours, counted in a screenshot;
+#   - the space bar pressed on its window reaches Allegro's DirectInput
+#     keyboard;
 #   - where PulseAudio is installed, its music plays through Wine's
 #     DirectSound to a silent sink of a server of our own, recorded there.
 # Prints each step's time, the .exe's size and the program's output.
@@ -100,19 +102,21 @@ convert -size 2x2 xc:red -fill lime -draw 'point 1,0' -fill blue -draw 'point 0,
   -fill white -draw 'point 1,1' PNG24:"$work/quad.png"
 convert -size 64x64 xc:'rgb(255,128,0)' -quality 95 "$work/orange.jpg"
 
-# The program; its screenshot once it has drawn ("drawn"), while it waits;
-# the sink's sound all along.
+# The program; its screenshot once it has drawn ("drawn"), and the space bar,
+# while it waits; the sink's sound all along.
 if [ -n "$pulse_pid" ]; then
   parec -d smoke_sink.monitor --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
   rec_pid=$!
 fi
 start=$SECONDS
-(cd "$work" && exec timeout 60 wine smoke.exe quad.png orange.jpg "Z:$FONT") \
+# (Generous times: on a busy machine Wine's start and its OpenGL copies to
+# the desktop take many times their usual second or two.)
+(cd "$work" && exec timeout 180 wine smoke.exe quad.png orange.jpg "Z:$FONT") \
   >"$OUT/smoke.out" 2>"$OUT/wine.log" &
 smoke_pid=$!
 # (Its lines end in CR LF, as a Windows program's standard output does.)
 said() { tr -d '\r' <"$OUT/smoke.out" | grep -qx -- "$1"; }
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
   said drawn && break
   kill -0 "$smoke_pid" 2>/dev/null || break
   sleep 0.1
@@ -121,6 +125,9 @@ shot_taken=0
 if said drawn; then
   sleep 0.3  # Wine paints the window's last blit on its own thread
   import -window root "$OUT/smoke.png" && shot_taken=1
+  # The keyboard's focus to the window first: no window manager gives it.
+  win=$(xdotool search --name '^Skarvelin smoke$' | head -n 1 || true)
+  if [ -n "$win" ]; then xdotool windowfocus "$win" && xdotool key space; fi
 fi
 status=0
 wait "$smoke_pid" || status=$?
@@ -140,6 +147,7 @@ if [ -n "$rec_pid" ]; then
   [ "$sounding" -ge 44100 ] || fail "the sink heard $sounding samples, not a quarter of a second of music"
 fi
 [ "$status" = 0 ] || fail "smoke.exe ended with status $status"
+said "keyboard: the space bar read through DirectInput" || fail "the space bar did not reach smoke.exe"
 [ "$(tr -d '\r' <"$OUT/smoke.out" | tail -n 1)" = "smoke: ok" ] || fail "smoke.exe did not say 'smoke: ok'"
 
 # pixels COLOUR: how many pixels of the screenshot are within 6% of COLOUR.

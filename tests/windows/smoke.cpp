@@ -1,8 +1,10 @@
 // The Windows build's first light: every library the game links, used once
 // the way the game uses it, in one .exe that scripts/windows-deps.sh check
 // runs under Wine. It opens a 640x480 window, draws a picture the check can
-// find again in a screenshot, and prints one line per library; any library
-// that does not do its part ends it with "smoke: FAILED" and status 1.
+// find again in a screenshot, reads the space bar the check presses, and
+// prints one line per library; any library that does not do its part ends
+// it with "smoke: FAILED" and status 1. (No key or no sound device is told,
+// not failed: the check decides.)
 //
 //   smoke.exe QUAD_PNG ORANGE_JPG FONT_TTF
 //
@@ -36,9 +38,14 @@ namespace {
 constexpr int BACKGROUND[3] = {0, 0, 160};
 constexpr int TITLE[3] = {255, 255, 0};
 
-// Timer ticks per second, and how long the window stays up.
+// The window's title, by which the check finds it to press a key.
+constexpr const char *WINDOW_TITLE = "Skarvelin smoke";
+
+// Timer ticks per second, how long the window stays up, and how long it
+// waits for the space bar.
 constexpr int TICK_HZ = 100;
 constexpr int SHOW_TICKS = 2 * TICK_HZ;
+constexpr int KEY_WAIT_TICKS = 5 * TICK_HZ;
 
 // The tiny module the check plays: 64 rows at speed 6, 7.68 s by DUMB's count.
 constexpr double MODULE_SECONDS = 64 * 6 / 50.0;
@@ -60,8 +67,8 @@ END_OF_FUNCTION(tick)
 bool near(int got, int want) { return std::abs(got - want) <= 8; }
 
 // Loads the 2x2 PNG through loadpng, checks its four pixels and draws it
-// stretched to 128x128 at (x, y); called by main.
-void draw_png(const char *path, int x, int y) {
+// stretched to 128x128 at (x, y) of PAGE; called by main.
+void draw_png(BITMAP *page, const char *path, int x, int y) {
     BITMAP *quad = load_png(path, nullptr);
     if (!quad) fail(std::string("load_png ") + path);
     const int want[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
@@ -71,14 +78,14 @@ void draw_png(const char *path, int x, int y) {
             fail("PNG pixel " + std::to_string(i) + " is " + std::to_string(getr(c)) + "," +
                  std::to_string(getg(c)) + "," + std::to_string(getb(c)));
     }
-    stretch_blit(quad, screen, 0, 0, 2, 2, x, y, 128, 128);
+    stretch_blit(quad, page, 0, 0, 2, 2, x, y, 128, 128);
     std::printf("loadpng: %dx%d picture, pixels as drawn\n", quad->w, quad->h);
     destroy_bitmap(quad);
 }
 
 // Loads the orange JPEG through jpgalleg, checks its middle pixel and draws
-// it at (x, y); called by main.
-void draw_jpg(const char *path, int x, int y) {
+// it at (x, y) of PAGE; called by main.
+void draw_jpg(BITMAP *page, const char *path, int x, int y) {
     BITMAP *picture = load_jpg(path, nullptr);
     if (!picture) fail(std::string("load_jpg ") + path + ": error " + std::to_string(jpgalleg_error));
     int c = getpixel(picture, picture->w / 2, picture->h / 2);
@@ -86,14 +93,14 @@ void draw_jpg(const char *path, int x, int y) {
     if (std::abs(getr(c) - 255) > 24 || std::abs(getg(c) - 128) > 24 || getb(c) > 24)
         fail("JPEG middle pixel is " + std::to_string(getr(c)) + "," + std::to_string(getg(c)) +
              "," + std::to_string(getb(c)));
-    blit(picture, screen, 0, 0, x, y, picture->w, picture->h);
+    blit(picture, page, 0, 0, x, y, picture->w, picture->h);
     std::printf("jpgalleg: %dx%d picture, orange in the middle\n", picture->w, picture->h);
     destroy_bitmap(picture);
 }
 
-// Writes TEXT with FreeType at 56 pixels, its baseline at (x, y), in the
-// title colour: every pixel at least half covered; returns the pixels lit.
-int draw_freetype(const char *font_path, const char *text, int x, int y) {
+// Writes TEXT with FreeType at 56 pixels, its baseline at (x, y) of PAGE, in
+// the title colour: every pixel at least half covered; returns the pixels lit.
+int draw_freetype(BITMAP *page, const char *font_path, const char *text, int x, int y) {
     FT_Library library;
     FT_Face face;
     if (FT_Init_FreeType(&library)) fail("FT_Init_FreeType");
@@ -107,7 +114,7 @@ int draw_freetype(const char *font_path, const char *text, int x, int y) {
         for (unsigned row = 0; row < g->bitmap.rows; row++)
             for (unsigned col = 0; col < g->bitmap.width; col++)
                 if (g->bitmap.buffer[row * g->bitmap.pitch + col] >= 128) {
-                    putpixel(screen, x + g->bitmap_left + col, y - g->bitmap_top + row, colour);
+                    putpixel(page, x + g->bitmap_left + col, y - g->bitmap_top + row, colour);
                     lit++;
                 }
         x += g->advance.x >> 6;
@@ -212,18 +219,24 @@ int main(int argc, char **argv) {
     // As the game does: a window without the focus (no window manager on
     // the check's desktop) goes on running.
     set_display_switch_mode(SWITCH_BACKGROUND);
+    set_window_title(WINDOW_TITLE);
     std::printf("window: %dx%d, %d bits, driver %s\n", SCREEN_W, SCREEN_H, bitmap_color_depth(screen),
                 gfx_driver->name);
 
-    clear_to_color(screen, makecol(BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]));
-    int lit = draw_freetype(argv[3], "Skarvelin", 40, 90);
+    // Drawn on a page in memory and copied to the window once, as the game
+    // draws its frames: under Wine every drawing call on the screen itself
+    // is a copy to the desktop through OpenGL.
+    BITMAP *page = create_bitmap(SCREEN_W, SCREEN_H);
+    if (!page) fail("create_bitmap");
+    clear_to_color(page, makecol(BACKGROUND[0], BACKGROUND[1], BACKGROUND[2]));
+    int lit = draw_freetype(page, argv[3], "Skarvelin", 40, 90);
     std::printf("freetype: \"Skarvelin\" drawn, %d pixels lit\n", lit);
-    textout_ex(screen, font, "Windows build: Allegro, loadpng, jpgalleg, DUMB, FreeType, SDL2",
+    textout_ex(page, font, "Windows build: Allegro, loadpng, jpgalleg, DUMB, FreeType, SDL2",
                40, 120, makecol(255, 255, 255), -1);
-    draw_png(argv[1], 40, 160);
-    draw_jpg(argv[2], 200, 160);
-    circlefill(screen, 480, 224, 60, makecol(255, 0, 255));
-    rect(screen, 20, 20, 619, 459, makecol(255, 255, 255));
+    draw_png(page, argv[1], 40, 160);
+    draw_jpg(page, argv[2], 200, 160);
+    circlefill(page, 480, 224, 60, makecol(255, 0, 255));
+    rect(page, 20, 20, 619, 459, makecol(255, 255, 255));
 
     write_module("smoke.mod");
     dumb_register_stdfiles();
@@ -241,28 +254,40 @@ int main(int argc, char **argv) {
         // No sound device is no fault of the libraries: the game plays on too.
         std::printf("dumb: module of %.2f s loaded; no sound: %s\n", length, allegro_error);
     }
-    textout_ex(screen, font, "music, pads and threads checked; closing in 2 s", 40, 320,
+    textout_ex(page, font, "music, pads and threads checked; the space bar ends it after 2 s", 40, 320,
                makecol(255, 255, 255), -1);
 
     check_sdl();
     check_threads();
+    blit(page, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     std::printf("drawn\n");
 
-    // The window stays up two seconds by Allegro's timer; a timer that does
-    // not run fails after five by the clock.
+    // The window stays up two seconds by Allegro's timer, and up to five
+    // while no space bar comes (the check presses it). A timer that has not
+    // ticked two seconds' worth in ten by the clock does not run.
     auto start = std::chrono::steady_clock::now();
     int first = ticks;
-    while (ticks - first < SHOW_TICKS) {
+    long long shown_ms = -1;
+    bool space_read = false;
+    for (;;) {
+        while (keypressed())
+            if (readkey() >> 8 == KEY_SPACE) space_read = true;
         if (player) al_poll_duh(player);
         rest(5);
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
-            fail("the timer ticked " + std::to_string(ticks - first) + " times in 5 s");
+        int shown = ticks - first;
+        long long elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start).count();
+        if (shown >= SHOW_TICKS && shown_ms < 0) shown_ms = elapsed_ms;
+        if (shown >= SHOW_TICKS && (space_read || shown >= KEY_WAIT_TICKS)) break;
+        if (shown < SHOW_TICKS && elapsed_ms > 10000)
+            fail("the timer ticked " + std::to_string(shown) + " times in 10 s");
     }
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::printf("timer: %d ticks at %d Hz in %lld ms\n", SHOW_TICKS, TICK_HZ, static_cast<long long>(ms.count()));
-    if (ms.count() < 1500) fail("the timer ran fast");
+    std::printf("timer: %d ticks at %d Hz in %lld ms\n", SHOW_TICKS, TICK_HZ, shown_ms);
+    if (shown_ms < 1500) fail("the timer ran fast");
+    std::printf("keyboard: %s\n", space_read ? "the space bar read through DirectInput" : "no space bar in 5 s");
 
     al_stop_duh(player);
+    destroy_bitmap(page);
     unload_duh(music);
     dumb_exit();
     SDL_Quit();
