@@ -5,56 +5,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/data_folder.h"
 #include "platform/settings_file.h"
+#include "platform/user_folders.h"
 #include "shell/settings.h"
 
 namespace {
 
 constexpr const char *DATA_MARKER = "skarvelin.mod";  // the one file only our data has
 constexpr const char *SHARE_FROM_BIN = "share/skarvelin";  // beside bin/ in an install
-constexpr const char *CONFIG_SUBFOLDER = "skarvelin";  // ours inside the config folder
 // A path nobody can make, root included: with no config folder every save
 // fails and says so instead of writing into the working directory.
 constexpr const char *NOWHERE = "/dev/null/skarvelin.ini";
-
-// Whether text is an absolute path (the only kind the XDG variables may hold).
-bool is_absolute(const char *text) { return text && text[0] == '/'; }
 
 // Writes "<a>/<b>" into out (PATH_CHARS); false when it does not fit.
 bool join(char *out, const char *a, const char *b) {
     return snprintf(out, PATH_CHARS, "%s/%s", a, b) < PATH_CHARS;
 }
 
-// The user's settings file under XDG_CONFIG_HOME or HOME/.config; false when
-// neither names an absolute folder. Used by choose_game_paths for an install.
+// The user's settings file in the folder the system names for it (see
+// user_settings_folder); false when there is none. Used by
+// choose_game_paths for an install.
 bool config_settings_file(const char *xdg_config_home, const char *home, char *out) {
     char folder[PATH_CHARS];
-    if (is_absolute(xdg_config_home)) {
-        if (!join(folder, xdg_config_home, CONFIG_SUBFOLDER)) return false;
-    } else if (is_absolute(home)) {
-        if (snprintf(folder, sizeof folder, "%s/.config/%s", home, CONFIG_SUBFOLDER) >=
-            static_cast<int>(sizeof folder))
-            return false;
-    } else {
-        return false;
-    }
-    return join(out, folder, SETTINGS_FILE);
-}
-
-// The folder of the running binary (through /proc/self/exe, so a moved
-// install still finds itself); false when the system will not say.
-bool running_binary_folder(char *out) {
-    const ssize_t n = readlink("/proc/self/exe", out, PATH_CHARS - 1);
-    if (n <= 0) return false;
-    out[n] = '\0';
-    char *last = strrchr(out, '/');
-    if (!last) return false;
-    *last = '\0';
-    if (out[0] == '\0') snprintf(out, PATH_CHARS, "/");  // a binary in the root folder
-    return true;
+    return user_settings_folder(xdg_config_home, home, folder, sizeof folder) &&
+           join(out, folder, SETTINGS_FILE);
 }
 
 // The prefix of an install whose bin/ is exe_dir: exe_dir without its last part.
@@ -106,9 +82,9 @@ void choose_game_paths(const char *exe_dir, const char *xdg_config_home, const c
 
 void find_game_files() {
     char exe_dir[PATH_CHARS];
-    const bool known = running_binary_folder(exe_dir);
+    const bool known = running_binary_folder(exe_dir, sizeof exe_dir);
     GamePaths paths;
-    choose_game_paths(known ? exe_dir : nullptr, getenv("XDG_CONFIG_HOME"), getenv("HOME"), paths);
+    choose_game_paths(known ? exe_dir : nullptr, config_home_setting(), home_setting(), paths);
     if (!paths.data_found) {
         fprintf(stderr, "Cannot find the game's data (%s) in any of:\n", DATA_MARKER);
         for (const char *folder : paths.looked_in)

@@ -1,0 +1,37 @@
+// What the game and its tools take from the POSIX C library that MinGW-w64's
+// C library lacks, given to every file of a Windows build (the build
+// force-includes this header; src/platform/posix_extras_windows.cpp holds the
+// code). The game's rules draw their numbers from random(): a recording made
+// on Linux plays back the same only if Windows draws the same numbers, so
+// random() here is glibc's own generator, sequence for sequence.
+#pragma once
+
+#include <stddef.h>
+#include <sys/types.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+long random(void);
+void srandom(unsigned seed);
+char *initstate(unsigned seed, char *state, size_t size);
+char *setstate(char *state);
+
+char *strcasestr(const char *haystack, const char *needle);
+
+int setenv(const char *name, const char *value, int overwrite);
+int unsetenv(const char *name);
+char *mkdtemp(char *name_template);
+unsigned alarm(unsigned seconds);
+
+int pipe(int ends[2]);
+int fork(void);  /* as GCC's built-in declares it */
+
+#ifdef __cplusplus
+}
+
+#include <direct.h>
+// mkdir with a mode, as POSIX has it: Windows' folders have no mode bits.
+inline int mkdir(const char *path, unsigned) { return _mkdir(path); }
+#endif

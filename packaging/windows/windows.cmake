@@ -1,0 +1,43 @@
+# What a Windows build of the game adds to the others (included by
+# CMakeLists.txt when WIN32): the game as a windowed program with its icon and
+# version in its resources, and GoogleTest built from Debian's sources with
+# the same compiler, since the prefix of scripts/windows-deps.sh has none.
+
+enable_language(RC)
+
+# No console window opens beside the game's own when it is started from
+# Explorer; a terminal that starts it still gets its lines.
+set_target_properties(skarvelin PROPERTIES WIN32_EXECUTABLE ON)
+# Its main is Allegro's, which starts the library as Windows programs must.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/shell/main.cpp PROPERTIES
+  COMPILE_OPTIONS -UALLEGRO_NO_MAGIC_MAIN)
+
+# The icon file, every size the host build drew in one .ico (ImageMagick
+# keeps each size as drawn; the 256 one as PNG, as Windows expects).
+find_program(SKARVELIN_MAGICK NAMES magick convert REQUIRED)
+set(SKARVELIN_ICO ${GENERATED_DIR}/skarvelin.ico)
+set(ico_sizes 16 24 32 48 64 128 256)
+set(ico_pngs ${ico_sizes})
+list(TRANSFORM ico_pngs PREPEND ${ICON_DIR}/skarvelin_)
+list(TRANSFORM ico_pngs APPEND .png)
+add_custom_command(OUTPUT ${SKARVELIN_ICO}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${GENERATED_DIR}
+  COMMAND ${SKARVELIN_MAGICK} ${ico_pngs} ${SKARVELIN_ICO}
+  DEPENDS game_icons
+  COMMENT "Making the Windows icon")
+add_custom_target(windows_icon DEPENDS ${SKARVELIN_ICO})
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvelin.rc.in ${GENERATED_DIR}/skarvelin.rc @ONLY)
+target_sources(skarvelin PRIVATE ${GENERATED_DIR}/skarvelin.rc)
+set_source_files_properties(${GENERATED_DIR}/skarvelin.rc PROPERTIES OBJECT_DEPENDS ${SKARVELIN_ICO})
+add_dependencies(skarvelin windows_icon)
+
+if(SKARVELIN_TESTS)
+  set(SKARVELIN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${SKARVELIN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+# The unit tests are listed under Wine when CTest runs them, not at each build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

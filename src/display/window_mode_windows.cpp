@@ -1,0 +1,122 @@
+// Opening the game's window on Windows, and switching it to full screen and
+// back. The window is Allegro's own (GFX_AUTODETECT_WINDOWED, DirectDraw in a
+// window); full screen is the library's full-screen mode at the desktop's own
+// size, so the monitor keeps its mode, and the page is shown scaled and
+// centred on black in either, as on Linux.
+#include "display/window_mode.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/pages.h"
+#include "display/window_scale.h"
+#include "platform/settings_file.h"
+
+namespace {
+
+constexpr const char *WINDOW_TITLE = "Skarvelin";
+
+int window_scale_wanted = 1;  // the window's scale when not full screen
+bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
+
+// Opens (or resizes: the library keeps its one window) the window at w x h
+// in `depth`, or the full screen at that size; the game's own bitmaps stay
+// 16-bit. 0 on success.
+int set_window_size(int w, int h, int depth, bool full_screen = false) {
+    set_color_depth(depth);
+    const int err = set_gfx_mode(full_screen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, w, h, 0, 0);
+    set_color_depth(16);
+    lay_out_16_bit_colours();
+    return err;
+}
+
+// Opens the window at the desktop's size, full screen; false when it cannot.
+bool open_full_screen(int depth) {
+    int w = 0, h = 0;
+    if (get_desktop_resolution(&w, &h) != 0 || w < SCREEN_W_PX || h < SCREEN_H_PX) return false;
+    if (set_window_size(w, h, depth, true) != 0) return false;
+    window_view = centred_view(w, h, largest_scale_within(w, h), depth, true);
+    return true;
+}
+
+// Opens the window at `scale`; false when it cannot.
+bool open_window(int scale, int depth) {
+    if (set_window_size(SCREEN_W_PX * scale, SCREEN_H_PX * scale, depth) != 0) return false;
+    window_view = centred_view(SCREEN_W_PX * scale, SCREEN_H_PX * scale, scale, depth, false);
+    return true;
+}
+
+// Opens either mode in `depth`, the window falling back to scale 1.
+bool open_mode(bool full_screen, int depth) {
+    if (full_screen) return open_full_screen(depth);
+    return open_window(window_scale_wanted, depth) ||
+           (window_scale_wanted > 1 && open_window(1, depth));
+}
+
+// What every newly opened mode needs: the title, black borders. (The
+// library's window shows no pointer while the game has the focus.)
+void finish_mode() {
+    set_window_title(WINDOW_TITLE);
+    clear_bitmap(screen);
+    forget_shown_page();
+}
+
+} // namespace
+
+bool open_game_window(int scale, bool full_screen) {
+    window_scale_wanted = scale;
+    // Pages are converted to the desktop's own depth in one pass where that
+    // can be done, so the library hands the frame to the desktop unchanged;
+    // anywhere else the window is 16-bit and the library converts.
+    const int desktop = desktop_color_depth();
+    const int depth = desktop != 16 && direct_scale_depth(desktop) ? desktop : 16;
+    const bool opened = open_mode(full_screen, depth) || (full_screen && open_mode(false, depth)) ||
+                        (depth != 16 && (open_mode(full_screen, 16) || open_mode(false, 16)));
+    if (opened) finish_mode();
+    return opened;
+}
+
+void present_page(BITMAP *page) {
+    const int scale = window_view.scale;
+    // The library's window keeps the picture in a surface of its own and
+    // sends the rows written between acquire and release to the desktop
+    // together; only the rows that changed are written.
+    acquire_bitmap(screen);
+    scale_changed_rows(page, screen, scale, window_view.x, window_view.y);
+    release_bitmap(screen);
+}
+
+bool full_screen_keys_down() {
+    const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
+    return key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
+}
+
+bool full_screen_key_pressed() {
+    const bool down = full_screen_keys_down();
+    const bool pressed = down && !toggle_keys_down;
+    toggle_keys_down = down;
+    return pressed;
+}
+
+bool switch_full_screen(bool full_screen) {
+    const bool was_full = window_view.full_screen;
+    const int depth = window_view.depth;
+    if (!open_mode(full_screen, depth)) {
+        // The old mode opened before; if even it will not open again, there
+        // is no window left to play in.
+        if (!open_mode(was_full, depth)) {
+            fprintf(stderr, "Cannot reopen the window: %s\n", allegro_error);
+            exit(1);
+        }
+        finish_mode();
+        return false;
+    }
+    finish_mode();
+    set_config_int(WINDOW_SECTION, FULL_SCREEN_KEY, full_screen ? 1 : 0);
+    save_settings();
+    printf("%s\n", full_screen ? "full screen" : "window");
+    return true;
+}

@@ -1,0 +1,21 @@
+// The folders the system names for the game: the running binary's own, and
+// the user's folder for settings, each found the system's way.
+#pragma once
+
+#include <cstddef>
+
+// The folder of the running binary, with '/' between its parts, so that a
+// moved install still finds itself; false when the system will not say.
+// Called by find_game_files.
+bool running_binary_folder(char *out, size_t size);
+
+// The user's folder for the game's settings, from the two settings the
+// system keeps for it (on Linux XDG_CONFIG_HOME and HOME, absolute paths
+// only; on Windows the roaming application data folder, APPDATA); false
+// when neither names a folder. Called by choose_game_paths for an install.
+bool user_settings_folder(const char *config_home, const char *home, char *out, size_t size);
+
+// The two settings user_settings_folder reads, from the environment (null
+// when unset). Called by find_game_files.
+const char *config_home_setting();
+const char *home_setting();
