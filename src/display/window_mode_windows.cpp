@@ -1,8 +1,9 @@
 // Opening the game's window on Windows, and switching it to full screen and
-// back. The window is Allegro's own (GFX_AUTODETECT_WINDOWED, DirectDraw in a
-// window); full screen is the library's full-screen mode at the desktop's own
-// size, so the monitor keeps its mode, and the page is shown scaled and
-// centred on black in either, as on Linux.
+// back. The window is Allegro's GDI one: its DirectDraw window keeps a picture
+// whose lines Wine shows at the wrong places, and the game writes each frame
+// whole anyway. Full screen is the library's full-screen mode at the
+// desktop's own size, so the monitor keeps its mode; the page is shown
+// scaled and centred on black in either, as on Linux.
 #include "display/window_mode.h"
 
 #include <allegro.h>
@@ -22,12 +23,17 @@ constexpr const char *WINDOW_TITLE = "Skarvelin";
 int window_scale_wanted = 1;  // the window's scale when not full screen
 bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 
-// Opens (or resizes: the library keeps its one window) the window at w x h
-// in `depth`, or the full screen at that size; the game's own bitmaps stay
+// Opens (or resizes: the library keeps its one window) the GDI window at
+// w x h in `depth`, or the full screen at that size; the game's own bitmaps stay
 // 16-bit. 0 on success.
 int set_window_size(int w, int h, int depth, bool full_screen = false) {
     set_color_depth(depth);
-    const int err = set_gfx_mode(full_screen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, w, h, 0, 0);
+    int err = set_gfx_mode(full_screen ? GFX_AUTODETECT_FULLSCREEN : GFX_GDI, w, h, 0, 0);
+    // The library's window may keep its picture in another depth than the
+    // one asked for (the desktop's, under Wine): the page is scaled straight
+    // into that picture, so a depth it cannot be written in is a failure,
+    // and the caller tries 16 bits.
+    if (err == 0 && bitmap_color_depth(screen) != depth) err = -1;
     set_color_depth(16);
     lay_out_16_bit_colours();
     return err;
@@ -81,7 +87,7 @@ bool open_game_window(int scale, bool full_screen) {
 
 void present_page(BITMAP *page) {
     const int scale = window_view.scale;
-    // The library's window keeps the picture in a surface of its own and
+    // The library's GDI window keeps the picture in memory of its own and
     // sends the rows written between acquire and release to the desktop
     // together; only the rows that changed are written.
     acquire_bitmap(screen);

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The Windows build of the game (scripts/windows.sh build) run under Wine, in
+# a fresh Wine prefix of its own, on an Xvfb desktop of its own:
+#   - the .exe's import only DLLs a fresh Windows has, and carry the icon and
+#     version in their resources;
+#   - unit_tests.exe passes;
+#   - replay.exe plays every kept recording (tests/replay/*.skrec) and every
+#     demo (data-src/demos/*.skrec) with the digests stored in them, the ones
+#     Linux plays them with;
+#   - skarvelin.exe --version says the version;
+#   - a portable copy in a folder named with a non-ASCII letter starts,
+#     shows its title (screenshot, counted and kept), keeps its settings
+#     file beside the .exe, and ends on the window's close request.
+#
+#   bash tests/windows/test_game.sh [BUILD_FOLDER]     (default build-windows)
+#
+# The screenshot and the programs' output stay in BUILD_FOLDER/test-output/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+BUILD=$(cd "${1:-build-windows}" && pwd)
+OUT="$BUILD/test-output"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+failures=0
+
+# fail MESSAGE: one failed check, counted.
+fail() { echo "FAIL  $*"; failures=$((failures + 1)); }
+# pass MESSAGE: one passed check.
+pass() { echo "ok    $*"; }
+
+work=$(mktemp -d /tmp/skarvelin-wine-game.XXXXXX)
+xvfb_pid=""
+# Ends what this script started: the Wine server of its prefix, the desktop.
+cleanup() {
+  WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A desktop of our own: Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$OUT/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# A fresh Wine prefix, without the Mono and Gecko installers it would offer.
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+start=$SECONDS
+wineboot -i >"$OUT/wineboot.log" 2>&1
+wineserver -w
+echo "wineboot in a fresh prefix: $((SECONDS - start)) s"
+
+# Every DLL an .exe imports must be one that Windows itself has.
+system32="$WINEPREFIX/drive_c/windows/system32"
+for exe in skarvelin unit_tests replay; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$BUILD/$exe.exe" | awk '/DLL Name:/ { print $3 }'); do
+    [ -n "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ] ||
+      fail "$exe.exe needs $dll, which is not Windows' own"
+  done
+done
+# The icon and the version are in the game's resources.
+version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+resources=$(x86_64-w64-mingw32-objdump -h "$BUILD/skarvelin.exe" | awk '$2 == ".rsrc"')
+if [ -n "$resources" ] && LC_ALL=C grep -qa "$(printf 'S\0k\0a\0r\0v\0e\0l\0i\0n')" "$BUILD/skarvelin.exe"; then
+  pass "skarvelin.exe carries its resources"
+else
+  fail "skarvelin.exe has no resources with its name"
+fi
+
+# The unit tests, from the build folder (they read data/).
+start=$SECONDS
+status=0
+(cd "$BUILD" && timeout 600 wine unit_tests.exe --gtest_brief=1) >"$OUT/unit_tests.out" 2>&1 || status=$?
+summary=$(tr -d '\r' <"$OUT/unit_tests.out" | grep -E '^\[  (PASSED|FAILED) ' | head -n 3 | tr '\n' ' ')
+if [ "$status" = 0 ]; then pass "unit_tests.exe: $summary($((SECONDS - start)) s)"
+else fail "unit_tests.exe ended with status $status: $summary(see $OUT/unit_tests.out)"; fi
+
+# Every kept recording and every demo, as the Linux build's CTest plays them.
+start=$SECONDS
+for recording in tests/replay/*.skrec data-src/demos/*.skrec; do
+  name=$(basename "$recording" .skrec)
+  status=0
+  (cd "$BUILD" && timeout 300 wine replay.exe "Z:$root/$recording") >"$OUT/replay_$name.out" 2>&1 || status=$?
+  last=$(tr -d '\r' <"$OUT/replay_$name.out" | tail -n 1)
+  if [ "$status" = 0 ] && [[ "$last" == *": plays as recorded" ]]; then
+    pass "replay $name: plays as recorded"
+  else
+    fail "replay $name: status $status, '$last'"
+  fi
+done
+echo "replays: $((SECONDS - start)) s"
+
+# The version line.
+said=$(cd "$BUILD" && timeout 60 wine skarvelin.exe --version 2>&1 | tr -d '\r' | head -n 1 || true)
+if [[ "$said" == *"$version"* ]]; then pass "skarvelin.exe --version: $said"
+else fail "skarvelin.exe --version said '$said', not $version"; fi
+
+# A portable copy, as a player unpacks one: the .exe and data/ in a folder
+# whose name is not ASCII.
+copy="$WINEPREFIX/drive_c/Games/Zoë's Skarvelin"
+mkdir -p "$copy"
+cp "$BUILD/skarvelin.exe" "$copy/"
+cp -r "$BUILD/data" "$copy/data"
+start=$SECONDS
+(cd "$copy" && exec timeout 120 wine skarvelin.exe) >"$OUT/game.out" 2>"$OUT/game.err" &
+game_pid=$!
+# The title slides in; the window is looked for, then given a few seconds.
+win=""
+for _ in $(seq 300); do
+  win=$(xdotool search --name '^Skarvelin$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] && break
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -n "$win" ]; then
+  pass "the game's window opened ($((SECONDS - start)) s)"
+  # The title is drawn once the data is loaded: the screenshot has many
+  # colours, not a blank window. Looked at every second for half a minute.
+  colours=0
+  for _ in $(seq 30); do
+    sleep 1
+    import -window root "$OUT/title.png"
+    colours=$(convert "$OUT/title.png" -format '%k' info:)
+    [ "$colours" -ge 256 ] && break
+  done
+  echo "screenshot: $OUT/title.png, $colours colours ($((SECONDS - start)) s)"
+  [ "$colours" -ge 256 ] || fail "the title shows $colours colours: nothing drawn"
+  # Q and W held together on the title quit the game, which saves its
+  # settings on the way out.
+  xdotool windowfocus "$win" 2>/dev/null || true
+  xdotool keydown --window "$win" q keydown --window "$win" w 2>/dev/null || true
+  sleep 1
+  xdotool keyup --window "$win" w keyup --window "$win" q 2>/dev/null || true
+else
+  fail "the game's window never opened (see $OUT/game.err)"
+fi
+status=0
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && { WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true; }
+wait "$game_pid" || status=$?
+echo "the game ran $((SECONDS - start)) s, status $status"
+tr -d '\r' <"$OUT/game.out" | sed 's/^/  | /' | head -n 20
+if [ -f "$copy/skarvelin.ini" ]; then pass "the portable copy keeps skarvelin.ini beside the .exe"
+else fail "no skarvelin.ini beside the portable copy's .exe"; fi
+
+[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
+echo "Windows game tests passed"
