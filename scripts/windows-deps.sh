@@ -197,6 +197,11 @@ build_freetype() {
 #   and the window thread, switching the program out, waits for that lock
 #   while the exit waits for the window thread: a program closed with its
 #   window in front hangs. The lock is let go first, as the GDI driver does;
+# - its MinGW header calls every Windows machine a 386 (ALLEGRO_I386), for
+#   64-bit too: triangle() and quad3d() then pass their corners to polygon()
+#   as an array taken from the stack, which x86-64's calls do not lay out
+#   so (triangle() crashed), and fixmul() rounds through floating point
+#   where Linux's 64-bit product truncates. Only a 386 is called one now;
 # - a few places keep an address in an unsigned long, 32 bits on Windows, and
 #   cut pointers above 4 GB: glyphs drawn by textout, floodfill, 24-bit
 #   gouraud sprites, the WaveOut and GDI drivers, MIDI input's callback.
@@ -209,6 +214,8 @@ patch_allegro() {
     "$src/src/win/wwnd.c"
   sed -z -i 's/\n   gfx_directx_exit(NULL);\n\n   _exit_gfx_critical();\n}/\n   _exit_gfx_critical();\n\n   gfx_directx_exit(NULL);\n}/' \
     "$src/src/win/wddwin.c" "$src/src/win/wddovl.c"
+  sed -i 's/^#define ALLEGRO_I386$/#ifdef __i386__\n   #define ALLEGRO_I386\n#endif/' \
+    "$src/include/allegro/platform/almngw32.h"
   sed -i 's/unsigned long addr;/uintptr_t addr;    /' "$src/src/glyph.c" "$src/src/flood.c"
   sed -i 's/bmp_read24((unsigned long)(/bmp_read24((uintptr_t)(/' "$src/src/gsprite.c"
   sed -i 's/_mix_some_samples((unsigned long) */_mix_some_samples((uintptr_t)/' "$src/src/win/wsndwo.c"
@@ -226,6 +233,7 @@ src/win/wkeybd.c &GUID_SysKeyboard, &key_dinput_device
 src/win/wmouse.c &GUID_SysMouse, &mouse_dinput_device
 src/win/wwnd.c while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
 src/win/wwnd.c if (msg.message != WM_QUIT) {
+include/allegro/platform/almngw32.h #ifdef __i386__
 src/glyph.c uintptr_t addr;
 src/flood.c uintptr_t addr;
 src/gsprite.c bmp_read24((uintptr_t)(

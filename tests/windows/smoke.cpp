@@ -156,6 +156,31 @@ void write_module(const char *path) {
         fail(std::string("writing ") + path);
 }
 
+// What a 64-bit Windows build of Allegro must do as the Linux one does:
+// triangle() fills its corners (it once read them from the stack as an
+// array, and crashed), and fixmul() truncates its exact product (the game's
+// motion, and so its recordings, rest on it). Called by main.
+void check_allegro_64_bit() {
+    BITMAP *b = create_bitmap_ex(16, 64, 64);
+    if (!b) fail("create_bitmap_ex");
+    clear_to_color(b, 0);
+    triangle(b, 10, 10, 50, 10, 10, 50, 0xffff);
+    if (getpixel(b, 20, 20) != 0xffff || getpixel(b, 45, 45) != 0) fail("triangle() drew elsewhere");
+    destroy_bitmap(b);
+    // x, y, and the product as Linux's x86-64 build gives it.
+    const fixed products[][3] = {
+        {0x8000, 1, 0},                // half of the smallest step: truncated, not rounded up
+        {0x18000, 0x18000, 0x24000},   // 1.5 * 1.5
+        {-0x8000, 1, -1},              // a negative product truncates toward minus infinity
+        {0x7fff, 0x7fff, 0x3fff},      // just under a half squared
+    };
+    for (const auto &p : products)
+        if (fixmul(p[0], p[1]) != p[2])
+            fail("fixmul(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ") = " +
+                 std::to_string(fixmul(p[0], p[1])) + ", not " + std::to_string(p[2]));
+    std::printf("allegro: triangle() and fixmul() as on Linux\n");
+}
+
 // Starts SDL's game controller layer as the game does, and a virtual pad
 // through it as the game's tests do; prints what it finds.
 void check_sdl() {
@@ -212,6 +237,7 @@ int main(int argc, char **argv) {
     LOCK_FUNCTION(tick);
     if (install_int_ex(tick, BPS_TO_TIMER(TICK_HZ)) != 0) fail("install_int_ex");
     std::printf("allegro: %s\n", allegro_id);
+    check_allegro_64_bit();
 
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0) != 0)
