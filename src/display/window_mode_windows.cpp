@@ -62,10 +62,12 @@ bool open_mode(bool full_screen, int depth) {
            (window_scale_wanted > 1 && open_window(1, depth));
 }
 
-// What every newly opened mode needs: the title, black borders. (The
-// library's window shows no pointer while the game has the focus.)
+// What every newly opened mode needs: the title, black borders, and the
+// switching keys up: their release went to the window the switch closed,
+// and a key the library still thinks held would never be pressed again.
 void finish_mode() {
     set_window_title(WINDOW_TITLE);
+    for (const int k : {KEY_F11, KEY_ENTER, KEY_ENTER_PAD, KEY_ALT, KEY_ALTGR}) key[k] = 0;
     clear_bitmap(screen);
     forget_shown_page();
 }

@@ -64,10 +64,11 @@ done
 # The icon and the version are in the game's resources.
 version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 resources=$(x86_64-w64-mingw32-objdump -h "$BUILD/skarvelin.exe" | awk '$2 == ".rsrc"')
-if [ -n "$resources" ] && LC_ALL=C grep -qa "$(printf 'S\0k\0a\0r\0v\0e\0l\0i\0n')" "$BUILD/skarvelin.exe"; then
-  pass "skarvelin.exe carries its resources"
+if [ -n "$resources" ] && strings -el "$BUILD/skarvelin.exe" | grep -qx "$version" &&
+    strings -el "$BUILD/skarvelin.exe" | grep -qx 'Skarvelin, an arcade shooter'; then
+  pass "skarvelin.exe carries its icon and version $version"
 else
-  fail "skarvelin.exe has no resources with its name"
+  fail "skarvelin.exe has no version resource saying $version"
 fi
 
 # The unit tests, from the build folder (they read data/).
@@ -126,14 +127,35 @@ if [ -n "$win" ]; then
     colours=$(convert "$OUT/title.png" -format '%k' info:)
     [ "$colours" -ge 256 ] && break
   done
+  # Then the title slides in over the attract screens; its look is kept.
+  sleep 5
+  import -window root "$OUT/title.png"
+  colours=$(convert "$OUT/title.png" -format '%k' info:)
   echo "screenshot: $OUT/title.png, $colours colours ($((SECONDS - start)) s)"
   [ "$colours" -ge 256 ] || fail "the title shows $colours colours: nothing drawn"
-  # Q and W held together on the title quit the game, which saves its
-  # settings on the way out.
-  xdotool windowfocus "$win" 2>/dev/null || true
-  xdotool keydown --window "$win" q keydown --window "$win" w 2>/dev/null || true
-  sleep 1
-  xdotool keyup --window "$win" w keyup --window "$win" q 2>/dev/null || true
+  # hold KEY...: the keys held together for a second on the game's window,
+  # found anew (the library makes it again for each switch) and activated by
+  # a click first: no window manager gives it the keyboard.
+  hold() {
+    win=$(xdotool search --onlyvisible --name '^Skarvelin$' 2>/dev/null | tail -n 1 || true)
+    [ -n "$win" ] || return 0
+    xdotool windowfocus "$win" 2>/dev/null || true
+    xdotool mousemove --window "$win" 20 20 click 1 2>/dev/null || true
+    sleep 0.5
+    local k
+    for k in "$@"; do xdotool keydown "$k" 2>/dev/null || true; done
+    sleep 1
+    for k in "$@"; do xdotool keyup "$k" 2>/dev/null || true; done
+  }
+  # F11 switches to full screen and saves the choice at once, into the
+  # settings file of a portable copy: beside the .exe. F11 again comes back.
+  hold F11
+  sleep 3
+  import -window root "$OUT/full_screen.png"
+  hold F11
+  sleep 3
+  # Q and W held together on the title quit the game.
+  hold q w
 else
   fail "the game's window never opened (see $OUT/game.err)"
 fi
@@ -142,8 +164,12 @@ for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; don
 kill -0 "$game_pid" 2>/dev/null && { WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true; }
 wait "$game_pid" || status=$?
 echo "the game ran $((SECONDS - start)) s, status $status"
+[ "$status" = 0 ] || fail "the game ended with status $status, not 0 on Q+W"
+grep -qx 'full screen' <(tr -d '\r' <"$OUT/game.out") || fail "F11 did not switch to full screen"
 tr -d '\r' <"$OUT/game.out" | sed 's/^/  | /' | head -n 20
-if [ -f "$copy/skarvelin.ini" ]; then pass "the portable copy keeps skarvelin.ini beside the .exe"
+cp "$copy/skarvelin.ini" "$OUT/skarvelin.ini" 2>/dev/null || true
+if grep -q '^fullscreen *= *0' "$copy/skarvelin.ini" 2>/dev/null; then
+  pass "the portable copy keeps skarvelin.ini beside the .exe"
 else fail "no skarvelin.ini beside the portable copy's .exe"; fi
 
 [ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
