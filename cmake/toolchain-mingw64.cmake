@@ -6,7 +6,8 @@
 # The libraries come from the prefix that scripts/windows-deps.sh builds:
 # static archives only, so the program needs no DLL but Windows' own. Without
 # SKARVELIN_MINGW_PREFIX (as a -D or in the environment) the script is run
-# here, which takes a second once the prefix is built. The same file builds
+# here, which takes a second once the prefix is built; a build folder given
+# another prefix later finds its libraries again there. The same file builds
 # the libraries of the prefix themselves (the script passes the prefix it is
 # filling), so they and the game see one compiler with one set of flags.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -40,14 +41,22 @@ endif()
 set(SKARVELIN_MINGW_PREFIX ${SKARVELIN_MINGW_PREFIX} CACHE PATH
   "Prefix of the Windows libraries (scripts/windows-deps.sh prints it)")
 set(ENV{SKARVELIN_MINGW_PREFIX} ${SKARVELIN_MINGW_PREFIX})
-# A build folder keeps what it found in the prefix (pkg-config's answers, the
-# linker flags below): another prefix, as a new version of the script makes,
-# needs a new folder.
+# A build folder keeps what it found in the prefix (pkg-config's answers,
+# find_library's, the linker flags below). When the prefix changes, as a new
+# version of the script makes one, whatever named the old one is forgotten
+# and found again in the new.
 if(DEFINED CACHE{SKARVELIN_MINGW_PREFIX_CONFIGURED}
     AND NOT SKARVELIN_MINGW_PREFIX_CONFIGURED STREQUAL SKARVELIN_MINGW_PREFIX)
-  message(FATAL_ERROR "This build folder was configured against ${SKARVELIN_MINGW_PREFIX_CONFIGURED}, "
-    "not ${SKARVELIN_MINGW_PREFIX}: configure a new folder (or give back "
-    "-DSKARVELIN_MINGW_PREFIX=${SKARVELIN_MINGW_PREFIX_CONFIGURED})")
+  message(STATUS "Windows libraries: ${SKARVELIN_MINGW_PREFIX} instead of ${SKARVELIN_MINGW_PREFIX_CONFIGURED}")
+  get_property(cached DIRECTORY PROPERTY CACHE_VARIABLES)
+  foreach(var IN LISTS cached)
+    get_property(value CACHE ${var} PROPERTY VALUE)
+    string(FIND "${value}" "${SKARVELIN_MINGW_PREFIX_CONFIGURED}" at)
+    if(var MATCHES "^__pkg_config_checked_"
+        OR (at GREATER_EQUAL 0 AND NOT var STREQUAL "SKARVELIN_MINGW_PREFIX_CONFIGURED"))
+      unset(${var} CACHE)
+    endif()
+  endforeach()
 endif()
 set(SKARVELIN_MINGW_PREFIX_CONFIGURED ${SKARVELIN_MINGW_PREFIX} CACHE INTERNAL "")
 

@@ -349,9 +349,11 @@ Build with cmake/toolchain-mingw64.cmake -DSKARVELIN_MINGW_PREFIX=$prefix
 
 include/            allegro.h winalleg.h allegro/ loadpng.h jpgalleg.h dumb.h
                     aldumb.h png.h zlib.h freetype2/ SDL2/
-lib/liballeg.a      Allegro 4.4.3.1; compile with -DALLEGRO_STATICLINK
-                    (the toolchain file adds it), link after it: kernel32
-                    user32 gdi32 comdlg32 ole32 dinput ddraw dxguid winmm dsound
+lib/liballeg.a      Allegro 4.4.3.1 with mends for 64-bit Windows and Wine
+                    (scripts/windows-deps.sh says which); compile with
+                    -DALLEGRO_STATICLINK (the toolchain file adds it); link
+                    after it: kernel32 user32 gdi32 comdlg32 ole32 dinput
+                    ddraw dxguid winmm dsound
 lib/libloadpng.a    then libpng16.a (libpng.a) and libz.a
 lib/libjpgalleg.a
 lib/libaldmb.a      before libdumb.a, both before liballeg.a
