@@ -27,9 +27,12 @@ add_custom_command(OUTPUT ${SKARVELIN_ICO}
   COMMENT "Making the Windows icon")
 add_custom_target(windows_icon DEPENDS ${SKARVELIN_ICO})
 
+set(SKARVELIN_MANIFEST ${GENERATED_DIR}/skarvelin.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvelin.manifest.in ${SKARVELIN_MANIFEST} @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvelin.rc.in ${GENERATED_DIR}/skarvelin.rc @ONLY)
 target_sources(skarvelin PRIVATE ${GENERATED_DIR}/skarvelin.rc)
-set_source_files_properties(${GENERATED_DIR}/skarvelin.rc PROPERTIES OBJECT_DEPENDS ${SKARVELIN_ICO})
+set_source_files_properties(${GENERATED_DIR}/skarvelin.rc PROPERTIES
+  OBJECT_DEPENDS "${SKARVELIN_ICO};${SKARVELIN_MANIFEST}")
 add_dependencies(skarvelin windows_icon)
 
 if(SKARVELIN_TESTS)

@@ -149,11 +149,21 @@ if [ -n "$win" ]; then
   }
   # F11 switches to full screen and saves the choice at once, into the
   # settings file of a portable copy: beside the .exe. F11 again comes back.
-  hold F11
-  sleep 3
+  # switch_to LINE: F11 until the game's last switch line is LINE (its lines
+  # end in CR LF; Wine may hand the
+  # new mode's window the keyboard only after a moment).
+  switch_to() {
+    local try
+    for try in 1 2 3; do
+      hold F11
+      sleep 3
+      [ "$(tr -d '\r' <"$OUT/game.out" | grep -xE 'full screen|window' | tail -n 1)" = "$1" ] && return 0
+    done
+    return 0
+  }
+  switch_to "full screen"
   import -window root "$OUT/full_screen.png"
-  hold F11
-  sleep 3
+  switch_to window
   # Q and W held together on the title quit the game.
   hold q w
 else
@@ -166,6 +176,7 @@ wait "$game_pid" || status=$?
 echo "the game ran $((SECONDS - start)) s, status $status"
 [ "$status" = 0 ] || fail "the game ended with status $status, not 0 on Q+W"
 grep -qx 'full screen' <(tr -d '\r' <"$OUT/game.out") || fail "F11 did not switch to full screen"
+grep -qx 'window' <(tr -d '\r' <"$OUT/game.out") || fail "F11 did not switch back to the window"
 tr -d '\r' <"$OUT/game.out" | sed 's/^/  | /' | head -n 20
 cp "$copy/skarvelin.ini" "$OUT/skarvelin.ini" 2>/dev/null || true
 if grep -q '^fullscreen *= *0' "$copy/skarvelin.ini" 2>/dev/null; then
