@@ -150,8 +150,8 @@ if [ -n "$win" ]; then
   # F11 switches to full screen and saves the choice at once, into the
   # settings file of a portable copy: beside the .exe. F11 again comes back.
   # switch_to LINE: F11 until the game's last switch line is LINE (its lines
-  # end in CR LF; Wine may hand the
-  # new mode's window the keyboard only after a moment).
+  # end in CR LF; Wine may hand the new mode's window the keyboard only
+  # after a moment).
   switch_to() {
     local try
     for try in 1 2 3; do
