@@ -37,10 +37,7 @@ cmake --build "$host_build" -j2 --target game_data game_icons >/dev/null
 host_build=$(cd "$host_build" && pwd)
 echo "host data in $host_build/data ($((SECONDS - start)) s)"
 
-# The Windows build. ccache's direct mode cannot see a header that shadows
-# one of the prefix's (packaging/windows/include/allegro/), so it hashes the
-# preprocessed source instead.
-export CCACHE_NODIRECT=1
+# The Windows build.
 start=$SECONDS
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
   -DSKARVELIN_MINGW_PREFIX="$prefix" -DSKARVELIN_DATA_FROM="$host_build/data" >/dev/null
