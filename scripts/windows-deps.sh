@@ -81,11 +81,11 @@ found=$(mktemp -d)
 trap 'rm -rf "$found"' EXIT
 pids=()
 for entry in "${SOURCES[@]}"; do
-  name=${entry%%=*} spec=${entry#*=}
+  name=${entry%%=*} wanted=${entry#*=}
   if [ "$entry" = "${SOURCES[0]}" ]; then
-    source_tarball "${spec%%:*}" "${spec#*:}" >"$found/$name"
+    source_tarball "${wanted%%:*}" "${wanted#*:}" >"$found/$name"
   else
-    source_tarball "${spec%%:*}" "${spec#*:}" >"$found/$name" &
+    source_tarball "${wanted%%:*}" "${wanted#*:}" >"$found/$name" &
     pids+=($!)
   fi
 done
