@@ -7,6 +7,7 @@
 #include "display/window_mode.h"
 
 #include <allegro.h>
+#include <winalleg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,11 @@ int set_window_size(int w, int h, int depth, bool full_screen = false) {
     // into that picture, so a depth it cannot be written in is a failure,
     // and the caller tries 16 bits.
     if (err == 0 && bitmap_color_depth(screen) != depth) err = -1;
+    // The GDI window hands its picture to Windows as is when its pixels
+    // keep Windows' own layout (red on top), and converts every pixel of
+    // every frame otherwise; the library leaves its own default (blue on
+    // top) unless told.
+    if (err == 0 && !full_screen) set_gdi_color_format();
     set_color_depth(16);
     lay_out_16_bit_colours();
     return err;

@@ -38,3 +38,12 @@ bool user_settings_folder(const char *config_home, const char *home, char *out, 
 const char *config_home_setting() { return getenv("XDG_CONFIG_HOME"); }
 
 const char *home_setting() { return getenv("HOME"); }
+
+const char *settings_places_text() {
+    return "$XDG_CONFIG_HOME/skarvelin/skarvelin.ini (installed game), or\n"
+           "skarvelin.ini beside data/ (build folder). See skarvelin(6).\n";
+}
+
+const char *no_settings_folder_text() {
+    return "Neither XDG_CONFIG_HOME nor HOME names a folder: settings will not be saved";
+}

@@ -19,3 +19,12 @@ bool user_settings_folder(const char *config_home, const char *home, char *out, 
 // when unset). Called by find_game_files.
 const char *config_home_setting();
 const char *home_setting();
+
+// Where the settings are kept, for the end of --help: the rest of the line
+// after "Settings: " and one more. Called by print_usage.
+const char *settings_places_text();
+
+// The line start-up prints when an installed game has no folder for its
+// settings (the settings user_settings_folder reads are unset or not
+// absolute). Called by find_game_files.
+const char *no_settings_folder_text();

@@ -52,3 +52,12 @@ const char *config_home_setting() {
 }
 
 const char *home_setting() { return nullptr; }
+
+const char *settings_places_text() {
+    return "%APPDATA%\\Skarvelin\\skarvelin.ini (installed game), or\n"
+           "skarvelin.ini beside skarvelin.exe (a copy unpacked from the zip).\n";
+}
+
+const char *no_settings_folder_text() {
+    return "APPDATA names no folder: settings will not be saved";
+}

@@ -10,6 +10,7 @@
 
 #include "alien/level_table.h"
 #include "display/pages.h"
+#include "platform/user_folders.h"
 #include "shell/game.h"
 #include "shell/recording.h"
 #include "shell/timers.h"
@@ -45,8 +46,7 @@ constexpr const char *USAGE_TEXT =
     "\n"
     "Keys: arrows fly, Space/Z fire, X thrust, C hyperspace, A shield,\n"
     "S Organic Blast, Q/W weapon, Esc pause menu, Enter start; Q+W on the title quit.\n"
-    "Settings: $XDG_CONFIG_HOME/skarvelin/skarvelin.ini (installed game), or\n"
-    "skarvelin.ini beside data/ (build folder). See skarvelin(6).\n";
+    "Settings: ";
 
 constexpr long OPTION_LIMIT = 1000000000L;  // keeps n - 1 and the echo lines in range
 
@@ -119,6 +119,9 @@ OptionRequest parse_options(int argc, char **argv) {
     return request;
 }
 
-void print_usage() { fputs(USAGE_TEXT, stdout); }
+void print_usage() {
+    fputs(USAGE_TEXT, stdout);
+    fputs(settings_places_text(), stdout);
+}
 
 void print_version() { printf("skarvelin %s\n", SKARVELIN_VERSION); }

@@ -95,7 +95,7 @@ void find_game_files() {
         exit(1);
     }
     if (!paths.settings_saved)
-        fprintf(stderr, "Neither XDG_CONFIG_HOME nor HOME names a folder: settings will not be saved\n");
+        fprintf(stderr, "%s\n", no_settings_folder_text());
     use_data_folder(paths.data_folder);
     use_settings_file(paths.settings_file);
 }

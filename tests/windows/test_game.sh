@@ -9,16 +9,20 @@
 #     Linux plays them with;
 #   - skarvelin.exe --version says the version;
 #   - a portable copy in a folder named with a non-ASCII letter starts,
-#     shows its title (screenshot, counted and kept), keeps its settings
-#     file beside the .exe, and ends on the window's close request.
+#     shows its title in the colours the Linux build shows it in (both
+#     screenshots kept), switches to full screen and back, keeps its
+#     settings file beside the .exe, and quits on Q+W.
 #
-#   bash tests/windows/test_game.sh [BUILD_FOLDER]     (default build-windows)
+#   bash tests/windows/test_game.sh [BUILD_FOLDER] [HOST_BUILD]
 #
+# BUILD_FOLDER defaults to build-windows, HOST_BUILD (the Linux build whose
+# title is the reference) to build.
 # The screenshot and the programs' output stay in BUILD_FOLDER/test-output/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 BUILD=$(cd "${1:-build-windows}" && pwd)
+HOST=$(cd "${2:-build}" && pwd)
 OUT="$BUILD/test-output"
 rm -rf "$OUT"
 mkdir -p "$OUT"
@@ -45,6 +49,36 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# window_shot WINDOW OUT: the window's own pixels, cut from the desktop (no
+# window manager: no frame around them).
+window_shot() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+
+# The Linux build's title on the same desktop, a few seconds after its
+# window opens: the picture the Windows build must show. It runs in a
+# folder of its own whose data/ is the host build's, so the host build's
+# settings are not touched.
+linux_title() {
+  local dir="$work/linux" win="" pid
+  mkdir -p "$dir"
+  ln -s "$HOST/data" "$dir/data"
+  (cd "$dir" && exec timeout 60 "$HOST/skarvelin") >"$OUT/linux.out" 2>&1 &
+  pid=$!
+  for _ in $(seq 100); do
+    win=$(xdotool search --name '^Skarvelin$' 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] && { sleep 8; window_shot "$win" "$OUT/linux_title.png"; }
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+linux_title
+[ -f "$OUT/linux_title.png" ] || { echo "FAIL  the Linux build's title could not be taken"; exit 1; }
 
 # A fresh Wine prefix, without the Mono and Gecko installers it would offer.
 export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -129,10 +163,28 @@ if [ -n "$win" ]; then
   done
   # Then the title slides in over the attract screens; its look is kept.
   sleep 5
-  import -window root "$OUT/title.png"
+  import -window root "$OUT/desktop.png"
+  window_shot "$win" "$OUT/title.png"
   colours=$(convert "$OUT/title.png" -format '%k' info:)
   echo "screenshot: $OUT/title.png, $colours colours ($((SECONDS - start)) s)"
   [ "$colours" -ge 256 ] || fail "the title shows $colours colours: nothing drawn"
+  # The same title as on Linux, colour for colour: only the twinkling stars
+  # differ (about 1% of the pixels; red and blue swapped made it 29%). Up
+  # to five looks, a second apart, for a slow start under Wine.
+  size=$(identify -format '%wx%h' "$OUT/title.png")
+  want=$(identify -format '%wx%h' "$OUT/linux_title.png")
+  differ=100
+  for look in 1 2 3 4 5; do
+    [ "$look" = 1 ] || { sleep 1; window_shot "$win" "$OUT/title.png"; }
+    [ "$size" = "$want" ] || break
+    pixels=$(compare -metric AE -fuzz 10% "$OUT/title.png" "$OUT/linux_title.png" null: 2>&1 |
+      awk '{ printf "%d", $1 }' || true)
+    differ=$(( ${pixels:-0} * 100 / (${size%x*} * ${size#*x}) ))
+    [ "$differ" -lt 5 ] && break
+  done
+  if [ "$size" != "$want" ]; then fail "the window is $size, the Linux build's $want"
+  elif [ "$differ" -lt 5 ]; then pass "the title looks as on Linux ($differ% of the pixels differ)"
+  else fail "the title differs from Linux's in $differ% of its pixels (see $OUT/title.png, linux_title.png)"; fi
   # hold KEY...: the keys held together for a second on the game's window,
   # found anew (the library makes it again for each switch) and activated by
   # a click first: no window manager gives it the keyboard.
