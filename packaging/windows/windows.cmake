@@ -35,6 +35,19 @@ set_source_files_properties(${GENERATED_DIR}/skarvelin.rc PROPERTIES
   OBJECT_DEPENDS "${SKARVELIN_ICO};${SKARVELIN_MANIFEST}")
 add_dependencies(skarvelin windows_icon)
 
+# The tests and the replay tool run under the same code page as the game, or
+# a path they are given under C:\Users\Zoë would be read in another one.
+# They are defined after this file, so they get it once every target is.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tools.rc.in ${GENERATED_DIR}/tools.rc @ONLY)
+function(skarvelin_give_tools_the_manifest)
+  foreach(tool unit_tests replay)
+    if(TARGET ${tool})
+      target_sources(${tool} PRIVATE ${GENERATED_DIR}/tools.rc)
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL skarvelin_give_tools_the_manifest)
+
 if(SKARVELIN_TESTS)
   set(SKARVELIN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
