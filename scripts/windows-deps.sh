@@ -46,7 +46,7 @@ say() { echo "$*" >&2; }
 # a sound server for the check's music to play to.
 PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build pkgconf
   xz-utils bzip2 wine64 wine xvfb imagemagick xdotool fonts-liberation
-  pulseaudio pulseaudio-utils)
+  pulseaudio pulseaudio-utils nsis zip unzip)
 # One dpkg-query for all (it names a package once per architecture installed).
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)

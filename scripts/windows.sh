@@ -6,7 +6,13 @@
 # kept beside the .exe.
 #
 #   bash scripts/windows.sh build [HOST_BUILD]
-#   bash scripts/windows.sh test [HOST_BUILD]    build, then tests/windows/test_game.sh
+#   bash scripts/windows.sh bundle [HOST_BUILD]  build, then the downloads:
+#       skarvelin-<version>-win64.zip        the portable copy in a folder of
+#                                            its own, with README.txt
+#       skarvelin-<version>-win64-setup.exe  the installer
+#                                            (packaging/windows/skarvelin.nsi)
+#   bash scripts/windows.sh test [HOST_BUILD]    bundle, then
+#       tests/windows/test_game.sh and tests/windows/test_downloads.sh
 #
 # The data and icons come from HOST_BUILD (default build), a native build
 # configured and brought up to date first, as the ARM cross builds do. Each
@@ -22,7 +28,7 @@ usage() {
 [ "$#" -ge 1 ] || usage
 COMMAND=$1
 host_build="${2:-build}"
-case "$COMMAND" in build|test) ;; *) usage ;; esac
+case "$COMMAND" in build|bundle|test) ;; *) usage ;; esac
 out=build-windows
 
 # The compilers, Wine and the libraries (a second once they are made).
@@ -47,6 +53,50 @@ for exe in skarvelin unit_tests replay; do
 done
 echo "built $out/skarvelin.exe, unit_tests.exe, replay.exe ($((SECONDS - start)) s)"
 
+[ "$COMMAND" = build ] && exit 0
+
+# made FILE SINCE: says a download was made, its size and the step's time.
+made() {
+  echo "made $1, $(stat -c %s "$1") bytes ($((SECONDS - $2)) s)"
+}
+
+version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name="skarvelin-$version-win64"
+# The README for Windows players, in the line endings Notepad has always read.
+sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/README.txt.in >"$out/README.txt"
+
+# The zip: one folder of the game's name, to unpack anywhere. Its entries are
+# sorted and dated by the last commit, without Unix owners (-X), so that the
+# same build makes the same zip.
+start=$SECONDS
+stage=$(mktemp -d "$out/zip.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+mkdir "$stage/$name"
+cp "$out/skarvelin.exe" "$out/README.txt" "$stage/$name/"
+cp -r "$out/data" "$stage/$name/data"
+find "$stage/$name" -exec touch -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)" {} +
+rm -f "$out/$name.zip"
+(cd "$stage" && find "$name" | LC_ALL=C sort | zip -q -X -9 "$root/$out/$name.zip" -@)
+rm -rf "$stage"
+made "$out/$name.zip" "$start"
+
+# The installer. The data's files are listed for it, so that its
+# uninstaller removes each by name: plain names in one folder, as the list
+# and the installer's script take them.
+start=$SECONDS
+odd=$(cd "$out/data" && find . -mindepth 1 \( -type d -o ! -name '*' -o -name '*[!A-Za-z0-9._-]*' \) -print)
+[ -z "$odd" ] || { echo "windows.sh: the installer takes no folders or odd names in data/: $odd" >&2; exit 1; }
+(cd "$out/data" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort |
+  sed 's/.*/${DATA_FILE} "&"/') >"$out/installer-data.nsh"
+makensis -V2 -NOCD -DVERSION="$version" -DEXE="$root/$out/skarvelin.exe" -DDATA="$root/$out/data" \
+  -DDATA_LIST="$root/$out/installer-data.nsh" -DREADME="$root/$out/README.txt" \
+  -DICON="$root/$out/generated/skarvelin.ico" -DOUTFILE="$root/$out/$name-setup.exe" \
+  packaging/windows/skarvelin.nsi
+made "$out/$name-setup.exe" "$start"
+
 if [ "$COMMAND" = test ]; then
-  bash tests/windows/test_game.sh "$out"
+  status=0
+  bash tests/windows/test_game.sh "$out" || status=1
+  bash tests/windows/test_downloads.sh "$out" "$host_build" || status=1
+  exit "$status"
 fi
