@@ -56,8 +56,15 @@ VIAddVersionKey "FileDescription" "${NAME} ${VERSION} installer"
 !define MUI_WELCOMEPAGE_TITLE "Skarvelin ${VERSION}"
 !define MUI_WELCOMEPAGE_TEXT "This puts the arcade shooter Skarvelin on this computer, for you alone: no administrator is needed.$\r$\n$\r$\nAliens are carrying the planet's humanoids away. Your ship is all that stands in their way.$\r$\n$\r$\nClick Next to go on."
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_HEADER_TEXT "Where the game goes"
+!define MUI_PAGE_HEADER_SUBTEXT "A folder of your own: no administrator needed."
+!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Folder for Skarvelin"
 !define MUI_DIRECTORYPAGE_TEXT_TOP "Skarvelin goes into the folder below. Your scores and settings are kept elsewhere, in your own application data, and stay there if the game is removed."
 !insertmacro MUI_PAGE_DIRECTORY
+!define MUI_PAGE_HEADER_TEXT "Putting Skarvelin in place"
+!define MUI_PAGE_HEADER_SUBTEXT "The game, its pictures, sounds and music are being copied."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Skarvelin is in place"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Everything was copied."
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TITLE "Skarvelin is ready"
 !define MUI_FINISHPAGE_TEXT "Start it from the Start menu whenever you like. F11 switches to full screen; Q and W held together on the title quit."
@@ -66,8 +73,15 @@ VIAddVersionKey "FileDescription" "${NAME} ${VERSION} installer"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartGame
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_PAGE_HEADER_TEXT "Removing Skarvelin"
+!define MUI_PAGE_HEADER_SUBTEXT "Your scores are not removed."
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Skarvelin's folder"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Skarvelin is removed from the folder below. Your best scores and settings stay in %APPDATA%\Skarvelin for a later install."
 !insertmacro MUI_UNPAGE_CONFIRM
+!define MUI_PAGE_HEADER_TEXT "Removing Skarvelin"
+!define MUI_PAGE_HEADER_SUBTEXT "The game's files are being deleted."
+!define MUI_INSTFILESPAGE_FINISHHEADER_TEXT "Skarvelin is removed"
+!define MUI_INSTFILESPAGE_FINISHHEADER_SUBTEXT "Your scores and settings stay for a later install."
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
