@@ -2,6 +2,7 @@
 #include "platform/quit_signals.h"
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,3 +40,5 @@ void keep_standard_streams_open() {
         if (opened > STDERR_FILENO) close(opened);
     }
 }
+
+void write_output_by_lines() { setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }
