@@ -81,6 +81,16 @@ step "handheld bundles" handheld_bundles
 step "handheld machines" env MACHINE_ARTIFACTS=build-handheld/artifacts/machines bash tests/handheld/test_machines.sh
 step "handheld consoles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
 
+# Windows: the game, its unit tests and replay tool cross-built with
+# MinGW-w64 against libraries built from Debian's sources (cached, see
+# scripts/windows-deps.sh), the zip and the installer made; then under Wine
+# on a desktop of its own: the unit tests, every recording and demo with
+# Linux's digests, the title in Linux's colours, play, full screen and the
+# close button, then the zip and the installer played and uninstalled.
+step "Windows build and downloads" bash scripts/windows.sh bundle build
+step "Windows under Wine" bash -c "bash tests/windows/test_game.sh build-windows build &&
+  bash tests/windows/test_downloads.sh build-windows build"
+
 step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
   cmake --build build-sanitize -j2 --target unit_tests soak"
 export ASAN_OPTIONS=detect_leaks=1

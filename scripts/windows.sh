@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 
 usage() {
-  echo "usage: windows.sh build|test [HOST_BUILD]" >&2
+  echo "usage: windows.sh build|bundle|test [HOST_BUILD]" >&2
   exit 2
 }
 [ "$#" -ge 1 ] || usage
@@ -96,7 +96,7 @@ made "$out/$name-setup.exe" "$start"
 
 if [ "$COMMAND" = test ]; then
   status=0
-  bash tests/windows/test_game.sh "$out" || status=1
+  bash tests/windows/test_game.sh "$out" "$host_build" || status=1
   bash tests/windows/test_downloads.sh "$out" "$host_build" || status=1
   exit "$status"
 fi
