@@ -12,7 +12,8 @@
 #     shows its title in the colours the Linux build shows it in (both
 #     screenshots kept), starts a game on Return, switches to full screen
 #     on F11, keeps that choice in its settings file beside the .exe, and
-#     ends on the window's close button.
+#     ends on the window's close button; its sound, through Wine's
+#     DirectSound, reaches a PulseAudio server of the test's own.
 #
 #   bash tests/windows/test_game.sh [BUILD_FOLDER] [HOST_BUILD]
 #
@@ -36,11 +37,12 @@ fail() { echo "FAIL  $*"; failures=$((failures + 1)); }
 pass() { echo "ok    $*"; }
 
 work=$(mktemp -d /tmp/skarvelin-wine-game.XXXXXX)
-xvfb_pid=""
-# Ends what this script started: the Wine server of its prefix, the desktop.
+xvfb_pid="" pulse_pid="" rec_pid=""
+# Ends what this script started: the Wine server of its prefix, the sound
+# server and its recorder, the desktop.
 cleanup() {
   WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+  for pid in $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -51,6 +53,19 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
 export DISPLAY=":$(cat "$work/display")"
+
+# A sound server of our own with a silent sink, found by Wine (and the
+# recorder) through XDG_RUNTIME_DIR: the game's sound goes through Wine's
+# DirectSound to it and is recorded there.
+mkdir -p "$work/pulse"
+printf '%s\n' 'load-module module-null-sink sink_name=game_sink rate=44100 channels=2' \
+  'set-default-sink game_sink' 'load-module module-native-protocol-unix' >"$work/pulse/game.pa"
+export XDG_RUNTIME_DIR="$work/pulse"
+HOME="$work/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+  -F "$work/pulse/game.pa" --log-target=file:"$OUT/pulse.log" >/dev/null 2>&1 &
+pulse_pid=$!
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || { echo "FAIL  the sound server did not start"; exit 1; }
 
 # window_shot WINDOW OUT: the window's own pixels, cut from the desktop (no
 # window manager: no frame around them).
@@ -142,6 +157,8 @@ mkdir -p "$copy"
 cp "$BUILD/skarvelin.exe" "$copy/"
 cp -r "$BUILD/data" "$copy/data"
 start=$SECONDS
+parec -d game_sink.monitor --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
+rec_pid=$!
 (cd "$copy" && exec timeout 120 wine skarvelin.exe -U) >"$OUT/game.out" 2>"$OUT/game.err" &
 game_pid=$!
 # The title slides in; the window is looked for, then given a few seconds.
@@ -237,6 +254,17 @@ echo "the game ran $((SECONDS - start)) s, status $status"
 if [ "$status" = 0 ]; then pass "the close button ends the game (status 0)"
 else fail "the game ended with status $status, not 0 on the close button"; fi
 grep -qx 'full screen' <(tr -d '\r' <"$OUT/game.out") || fail "F11 did not switch to full screen"
+# The title's music and the game's sounds reached the sound server: a
+# second of stereo samples that are not silence at least (both channels
+# counted; the title alone plays some ten seconds of music).
+kill "$rec_pid" 2>/dev/null || true
+wait "$rec_pid" 2>/dev/null || true
+rec_pid=""
+sounding=$(od -An -v -td2 "$work/sound.raw" | awk '{ for (i = 1; i <= NF; i++) if ($i != 0) n++ } END { print n + 0 }')
+if grep -q 'playing silently' <(tr -d '\r' <"$OUT/game.err"); then
+  fail "the game found no sound device under Wine"
+elif [ "$sounding" -ge 88200 ]; then pass "the game's sound reached the sound server ($sounding samples not silent)"
+else fail "the sound server heard $sounding samples, not a second of sound"; fi
 tr -d '\r' <"$OUT/game.out" | sed 's/^/  | /' | head -n 20
 cp "$copy/skarvelin.ini" "$OUT/skarvelin.ini" 2>/dev/null || true
 if grep -q '^fullscreen *= *1' "$copy/skarvelin.ini" 2>/dev/null; then
