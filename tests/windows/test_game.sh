@@ -29,30 +29,11 @@ HOST=$(cd "${2:-build}" && pwd)
 OUT="$BUILD/test-output"
 rm -rf "$OUT"
 mkdir -p "$OUT"
-failures=0
-
-# fail MESSAGE: one failed check, counted.
-fail() { echo "FAIL  $*"; failures=$((failures + 1)); }
-# pass MESSAGE: one passed check.
-pass() { echo "ok    $*"; }
-
-work=$(mktemp -d /tmp/skarvelin-wine-game.XXXXXX)
-xvfb_pid="" pulse_pid="" rec_pid=""
-# Ends what this script started: the Wine server of its prefix, the sound
-# server and its recorder, the desktop.
-cleanup() {
-  WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true
-  for pid in $rec_pid $pulse_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A desktop of our own: Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$OUT/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+source tests/windows/wine_lib.sh
+wine_start game "$OUT"
+pulse_pid="" rec_pid=""
+# The sound server and its recorder end with the desktop and the prefix.
+trap 'for pid in $rec_pid $pulse_pid; do kill "$pid" 2>/dev/null || true; done; wine_cleanup' EXIT
 
 # A sound server of our own with a silent sink, found by Wine (and the
 # recorder) through XDG_RUNTIME_DIR: the game's sound goes through Wine's
@@ -96,13 +77,6 @@ linux_title() {
 }
 linux_title
 [ -f "$OUT/linux_title.png" ] || { echo "FAIL  the Linux build's title could not be taken"; exit 1; }
-
-# A fresh Wine prefix, without the Mono and Gecko installers it would offer.
-export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-start=$SECONDS
-wineboot -i >"$OUT/wineboot.log" 2>&1
-wineserver -w
-echo "wineboot in a fresh prefix: $((SECONDS - start)) s"
 
 # Every DLL an .exe imports must be one that Windows itself has.
 system32="$WINEPREFIX/drive_c/windows/system32"
@@ -271,5 +245,4 @@ if grep -q '^fullscreen *= *1' "$copy/skarvelin.ini" 2>/dev/null; then
   pass "the portable copy keeps skarvelin.ini beside the .exe, full screen chosen"
 else fail "no skarvelin.ini beside the portable copy's .exe"; fi
 
-[ "$failures" = 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "Windows game tests passed"
+wine_summary "Windows game tests"
