@@ -13,7 +13,7 @@
 
 #include "display/pages.h"
 #include "display/window_scale.h"
-#include "display/window_system.h"
+#include "platform/settings_file.h"
 
 // The library's own copy to the window marks itself as one drawing call, so
 // that the lines it writes are not each sent to the desktop as they change,
@@ -28,6 +28,8 @@ namespace {
 
 constexpr const char *WINDOW_TITLE = "Skarvelin";
 
+int window_scale_wanted = 1;  // the window's scale when not full screen
+bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 Cursor blank_cursor = None;     // the pointer over the game: nothing
 
 // Opens (or resizes: the library keeps its one window) the window at w x h
@@ -122,22 +124,35 @@ bool open_window(int scale, int depth) {
     return true;
 }
 
-} // namespace
-
-bool open_window_mode(bool full_screen, int scale, int depth) {
+// Opens either mode in `depth`, the window falling back to scale 1.
+bool open_mode(bool full_screen, int depth) {
     if (full_screen) return open_full_screen(depth);
-    return open_window(scale, depth) || (scale > 1 && open_window(1, depth));
+    return open_window(window_scale_wanted, depth) ||
+           (window_scale_wanted > 1 && open_window(1, depth));
 }
 
 // What every newly opened mode needs: the title, no pointer, black borders.
-void finish_window_mode() {
+void finish_mode() {
     set_window_title(WINDOW_TITLE);
     hide_pointer();
     clear_bitmap(screen);
     forget_shown_page();
 }
 
-void before_leaving_full_screen() { ask_window_manager(false); }
+} // namespace
+
+bool open_game_window(int scale, bool full_screen) {
+    window_scale_wanted = scale;
+    // Pages are converted to the desktop's own depth in one pass where that
+    // can be done, so the library hands the frame to the desktop unchanged;
+    // anywhere else the window is 16-bit and the library converts.
+    const int desktop = desktop_color_depth();
+    const int depth = desktop != 16 && direct_scale_depth(desktop) ? desktop : 16;
+    const bool opened = open_mode(full_screen, depth) || (full_screen && open_mode(false, depth)) ||
+                        (depth != 16 && (open_mode(full_screen, 16) || open_mode(false, 16)));
+    if (opened) finish_mode();
+    return opened;
+}
 
 void present_page(BITMAP *page) {
     const int scale = window_view.scale;
@@ -154,3 +169,35 @@ void present_page(BITMAP *page) {
     release_bitmap(screen);
 }
 
+bool full_screen_keys_down() {
+    const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
+    return key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
+}
+
+bool full_screen_key_pressed() {
+    const bool down = full_screen_keys_down();
+    const bool pressed = down && !toggle_keys_down;
+    toggle_keys_down = down;
+    return pressed;
+}
+
+bool switch_full_screen(bool full_screen) {
+    const bool was_full = window_view.full_screen;
+    const int depth = window_view.depth;
+    if (!full_screen) ask_window_manager(false);
+    if (!open_mode(full_screen, depth)) {
+        // The old mode opened before; if even it will not open again, there
+        // is no window left to play in.
+        if (!open_mode(was_full, depth)) {
+            fprintf(stderr, "Cannot reopen the window: %s\n", allegro_error);
+            exit(1);
+        }
+        finish_mode();
+        return false;
+    }
+    finish_mode();
+    set_config_int(WINDOW_SECTION, FULL_SCREEN_KEY, full_screen ? 1 : 0);
+    save_settings();
+    printf("%s\n", full_screen ? "full screen" : "window");
+    return true;
+}

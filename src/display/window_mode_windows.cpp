@@ -1,22 +1,28 @@
-// The game's window on Windows, and its full screen. The window is Allegro's
-// GDI one: its DirectDraw window keeps a picture whose lines Wine shows at
-// the wrong places, and the game writes each frame whole anyway. Full screen is the same window at the desktop's own size
-// without its frame, so the monitor keeps its mode; the page is shown
+// Opening the game's window on Windows, and switching it to full screen and
+// back. The window is Allegro's GDI one: its DirectDraw window keeps a picture
+// whose lines Wine shows at the wrong places, and the game writes each frame
+// whole anyway. Full screen is the library's full-screen mode at the
+// desktop's own size, so the monitor keeps its mode; the page is shown
 // scaled and centred on black in either, as on Linux.
 #include "display/window_mode.h"
 
 #include <allegro.h>
 #include <winalleg.h>
 
-#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "display/pages.h"
 #include "display/window_scale.h"
-#include "display/window_system.h"
+#include "platform/settings_file.h"
 
 namespace {
 
 constexpr const char *WINDOW_TITLE = "Skarvelin";
+
+int window_scale_wanted = 1;  // the window's scale when not full screen
+bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 
 // Opens (or resizes: the library keeps its one window) the GDI window at
 // w x h in `depth`, or the full screen at that size; the game's own bitmaps stay
@@ -55,24 +61,37 @@ bool open_window(int scale, int depth) {
     return true;
 }
 
-} // namespace
-
-bool open_window_mode(bool full_screen, int scale, int depth) {
+// Opens either mode in `depth`, the window falling back to scale 1.
+bool open_mode(bool full_screen, int depth) {
     if (full_screen) return open_full_screen(depth);
-    return open_window(scale, depth) || (scale > 1 && open_window(1, depth));
+    return open_window(window_scale_wanted, depth) ||
+           (window_scale_wanted > 1 && open_window(1, depth));
 }
 
 // What every newly opened mode needs: the title, black borders, and the
 // switching keys up: their release went to the window the switch closed,
 // and a key the library still thinks held would never be pressed again.
-void finish_window_mode() {
+void finish_mode() {
     set_window_title(WINDOW_TITLE);
     for (const int k : {KEY_F11, KEY_ENTER, KEY_ENTER_PAD, KEY_ALT, KEY_ALTGR}) key[k] = 0;
     clear_bitmap(screen);
     forget_shown_page();
 }
 
-void before_leaving_full_screen() {}
+} // namespace
+
+bool open_game_window(int scale, bool full_screen) {
+    window_scale_wanted = scale;
+    // Pages are converted to the desktop's own depth in one pass where that
+    // can be done, so the library hands the frame to the desktop unchanged;
+    // anywhere else the window is 16-bit and the library converts.
+    const int desktop = desktop_color_depth();
+    const int depth = desktop != 16 && direct_scale_depth(desktop) ? desktop : 16;
+    const bool opened = open_mode(full_screen, depth) || (full_screen && open_mode(false, depth)) ||
+                        (depth != 16 && (open_mode(full_screen, 16) || open_mode(false, 16)));
+    if (opened) finish_mode();
+    return opened;
+}
 
 void present_page(BITMAP *page) {
     const int scale = window_view.scale;
@@ -84,3 +103,34 @@ void present_page(BITMAP *page) {
     release_bitmap(screen);
 }
 
+bool full_screen_keys_down() {
+    const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
+    return key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
+}
+
+bool full_screen_key_pressed() {
+    const bool down = full_screen_keys_down();
+    const bool pressed = down && !toggle_keys_down;
+    toggle_keys_down = down;
+    return pressed;
+}
+
+bool switch_full_screen(bool full_screen) {
+    const bool was_full = window_view.full_screen;
+    const int depth = window_view.depth;
+    if (!open_mode(full_screen, depth)) {
+        // The old mode opened before; if even it will not open again, there
+        // is no window left to play in.
+        if (!open_mode(was_full, depth)) {
+            fprintf(stderr, "Cannot reopen the window: %s\n", allegro_error);
+            exit(1);
+        }
+        finish_mode();
+        return false;
+    }
+    finish_mode();
+    set_config_int(WINDOW_SECTION, FULL_SCREEN_KEY, full_screen ? 1 : 0);
+    save_settings();
+    printf("%s\n", full_screen ? "full screen" : "window");
+    return true;
+}

@@ -16,34 +16,17 @@ namespace {
 
 constexpr int NUM_COLOURS_16 = 65536;  // every 16-bit colour
 
-// Every 16-bit colour as a pixel of the window's depth and colour layout:
-// the library's own converter gives each colour's 8-bit red, green and blue
-// (so the window shows the very shades it showed when the library converted
-// each frame), and they are placed where the window's pixels keep them. The
-// converter always writes red on top; a window that keeps blue on top (the
-// library's Windows window) would show red and blue swapped otherwise.
+// Every 16-bit colour as a pixel of the window's depth, filled once through
+// the library's own converter, so the window shows the very colours it
+// showed when the library converted each frame.
 uint32_t colour_table[NUM_COLOURS_16];
+int colour_table_depth = 0;  // the depth colour_table holds; 0 = not filled
 
-// The depth and layout colour_table was filled for; depth 0 = not filled.
-struct TableLayout {
-    int depth, r_shift, g_shift, b_shift;
-    bool operator==(const TableLayout &) const = default;
-};
-TableLayout colour_table_layout = {0, 0, 0, 0};
-
-// The layout the library gives pixels of `depth` (24 or 32) now.
-TableLayout current_layout(int depth) {
-    if (depth == 24) return {24, _rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24};
-    return {32, _rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32};
-}
-
-// Fills colour_table for a 24- or 32-bit target in the library's present
-// layout for that depth; false when the library has no converter from 16
-// bits to that depth. Called by direct_scale_depth.
+// Fills colour_table for a 24- or 32-bit target; false when the library has
+// no converter from 16 bits to that depth. Called by direct_scale_depth.
 bool fill_colour_table(int depth) {
+    if (colour_table_depth == depth) return true;
     if (depth != 24 && depth != 32) return false;
-    const TableLayout layout = current_layout(depth);
-    if (colour_table_layout == layout) return true;
     COLORCONV_BLITTER_FUNC *convert = _get_colorconv_blitter(16, depth);
     if (!convert) return false;
     // One 256x256 picture holding every colour once, converted in one call.
@@ -56,12 +39,12 @@ bool fill_colour_table(int depth) {
     convert(&from, &to);
     _release_colorconv_blitter(convert);
     for (int c = 0; c < NUM_COLOURS_16; c++) {
-        // The converter's pixel: blue in the low byte, then green, then red.
         const uint8_t *p = converted + c * bytes;
-        colour_table[c] = uint32_t{p[2]} << layout.r_shift | uint32_t{p[1]} << layout.g_shift |
-                          uint32_t{p[0]} << layout.b_shift;
+        uint32_t v = p[0] | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16;
+        if (bytes == 4) v |= uint32_t{p[3]} << 24;
+        colour_table[c] = v;
     }
-    colour_table_layout = layout;
+    colour_table_depth = depth;
     return true;
 }
 

@@ -2,7 +2,6 @@
 #include "platform/quit_signals.h"
 
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,5 +39,3 @@ void keep_standard_streams_open() {
         if (opened > STDERR_FILENO) close(opened);
     }
 }
-
-void write_output_by_lines() { setvbuf(stdout, nullptr, _IOLBF, BUFSIZ); }

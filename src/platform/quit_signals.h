@@ -26,10 +26,3 @@ void ignore_broken_pipes();
 // that file (a settings file being saved among them): each of the three is
 // opened on /dev/null when it is closed. Called first thing by startup.
 void keep_standard_streams_open();
-
-// Makes standard output reach a log file or pipe a whole line at a time, so
-// a killed game keeps its lines and their order with standard error
-// (unbuffered), and a reader sees each line as it is printed. Windows' C
-// library has no line buffering (it buffers fully when asked for it), so
-// there each printf goes out whole, unbuffered. Called by startup.
-void write_output_by_lines();

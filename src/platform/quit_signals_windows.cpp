@@ -5,7 +5,6 @@
 #include "platform/quit_signals.h"
 
 #include <csignal>
-#include <cstdio>
 #include <windows.h>
 
 namespace {
@@ -51,5 +50,3 @@ void ignore_broken_pipes() {}
 // A Windows program started without a standard stream has none to hand on:
 // a file the game opens never takes a standard stream's number.
 void keep_standard_streams_open() {}
-
-void write_output_by_lines() { setvbuf(stdout, nullptr, _IONBF, 0); }

@@ -111,8 +111,10 @@ FONT *load_game_font(int pixels) {
 }
 
 void startup(int argc, char **argv) {
+    // Whole lines reach a log file or pipe at once, so a killed game keeps its
+    // diagnostics and their order with standard error (unbuffered).
     keep_standard_streams_open();
-    write_output_by_lines();
+    setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     ignore_broken_pipes();
     page_mode = 2;
     switch (parse_options(argc, argv)) {

@@ -168,18 +168,6 @@ game_active() {
     return 1
 }
 
-# Clicks the game at (X, Y) until the compositor gives it the keyboard, as a
-# player clicks again: a click that lands while the compositor is still
-# closing the other window may give the keyboard to nothing. Three clicks.
-click_until_active() {
-    local try
-    for try in 1 2 3; do
-        click_at "$1" "$2"
-        game_active && return 0
-    done
-    return 1
-}
-
 # Whether another window than the game's has the keyboard, within 10 s.
 game_not_active() {
     local i want
@@ -378,7 +366,8 @@ for row in "${OTHERS[@]}"; do
     # The player clicks the game to go back to it.
     geo=$(window_geometry)
     x=${geo%%,*} y=${geo#*,} y=${y%%,*}
-    e2e_check "...a click gives the game the keyboard back" click_until_active $((x + 480)) $((y + 360))
+    click_at $((x + 480)) $((y + 360))
+    e2e_check "...a click gives the game the keyboard back" game_active
     sleep 0.5
     e2e_screenshot "$E2E_ARTIFACTS/${tag}_back.png"
     e2e_check "...and the menu stays until the player leaves it" panel_at "$E2E_ARTIFACTS/${tag}_back.png" "$px" "$py"

@@ -149,25 +149,7 @@ std::vector<uint8_t> old_present(BITMAP *page, int factor, int depth) {
     return out;
 }
 
-// Gives the library's 24- and 32-bit pixels a colour layout for one test,
-// as opening a window does, and puts the old one back.
-struct TrueColourLayout {
-    int kept[6];
-    TrueColourLayout(int r, int g, int b)
-        : kept{_rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24, _rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32} {
-        _rgb_r_shift_24 = _rgb_r_shift_32 = r;
-        _rgb_g_shift_24 = _rgb_g_shift_32 = g;
-        _rgb_b_shift_24 = _rgb_b_shift_32 = b;
-    }
-    ~TrueColourLayout() {
-        _rgb_r_shift_24 = kept[0], _rgb_g_shift_24 = kept[1], _rgb_b_shift_24 = kept[2];
-        _rgb_r_shift_32 = kept[3], _rgb_g_shift_32 = kept[4], _rgb_b_shift_32 = kept[5];
-    }
-};
-
 TEST(WindowScale, OnePassGivesTheOldFramePixelForPixel) {
-    // The library converted frames for an X desktop, which keeps red on top.
-    const TrueColourLayout x_desktop(16, 8, 0);
     // Every one of the 65536 colours appears on the page.
     BITMAP *page = create_bitmap_ex(16, SCREEN_W_PX, SCREEN_H_PX);
     for (int y = 0; y < SCREEN_H_PX; y++)
@@ -200,36 +182,6 @@ TEST(WindowScale, OnePassGivesTheOldFramePixelForPixel) {
         }
     }
     destroy_bitmap(page);
-}
-
-TEST(WindowScale, ColoursLandWhereTheWindowKeepsThem) {
-    // Red on top (an X desktop, Windows' own drawing) and blue on top (the
-    // library's Windows window before it is told otherwise): the window's
-    // pixels read back as the page's colours in either, at both depths.
-    struct Layout { int r, g, b; };
-    struct Colour { int r, g, b; };
-    const Colour colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {200, 120, 40}, {16, 64, 180}};
-    for (const Layout layout : {Layout{16, 8, 0}, Layout{0, 8, 16}}) {
-        const TrueColourLayout set(layout.r, layout.g, layout.b);
-        BITMAP *page = create_bitmap_ex(16, SCREEN_W_PX, SCREEN_H_PX);
-        for (int i = 0; i < 6; i++) putpixel(page, i, 0, makecol16(colours[i].r, colours[i].g, colours[i].b));
-        for (int depth : {32, 24}) {
-            ASSERT_TRUE(direct_scale_depth(depth));
-            BITMAP *window = create_bitmap_ex(depth, SCREEN_W_PX * 2, SCREEN_H_PX * 2);
-            forget_shown_page();
-            scale_changed_rows(page, window, 2, 0, 0);
-            for (int i = 0; i < 6; i++) {
-                const int p = getpixel(window, 2 * i + 1, 1);
-                const int page_pixel = getpixel(page, i, 0);
-                EXPECT_NEAR(getr_depth(depth, p), getr16(page_pixel), 2) << "colour " << i << " depth " << depth << " red at " << layout.r;
-                EXPECT_NEAR(getg_depth(depth, p), getg16(page_pixel), 2) << "colour " << i << " depth " << depth << " red at " << layout.r;
-                EXPECT_NEAR(getb_depth(depth, p), getb16(page_pixel), 2) << "colour " << i << " depth " << depth << " red at " << layout.r;
-            }
-            destroy_bitmap(window);
-        }
-        destroy_bitmap(page);
-    }
-    forget_shown_page();
 }
 
 // Whether `window` holds `page` at (x, y) and `factor` exactly as a fresh

@@ -7,7 +7,14 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
 #include <sys/types.h>
+
+/* Windows' C library has no line buffering: asked for it, it buffers fully,
+ * and a log or pipe (the tests among its readers) sees the game's lines
+ * kilobytes late. What asks for whole lines gets every printf out whole. */
+#undef _IOLBF
+#define _IOLBF _IONBF
 
 #ifdef __cplusplus
 extern "C" {
