@@ -131,13 +131,15 @@ else
   fail "README.txt is not a text of CR LF lines naming version $version"
 fi
 
+# check_best WHO FILE WHERE: FILE holds a best score above 0 (checked).
+check_best() {
+  best=$(best_score "$2")
+  if [ "$best" != bad ] && [ "$best" -gt 0 ]; then pass "$1 keeps its best score $best in $3"
+  else fail "$1: no best score above 0 in $3 ($best)"; fi
+}
+
 play zip "$copy"
-best=$(best_score "$copy/skarvelin.ini")
-if [ "$best" != bad ] && [ "$best" -gt 0 ]; then
-  pass "the unpacked copy keeps its best score $best in skarvelin.ini beside the .exe"
-else
-  fail "no best score above 0 in skarvelin.ini beside the unpacked .exe ($best)"
-fi
+check_best "the unpacked copy" "$copy/skarvelin.ini" "skarvelin.ini beside the .exe"
 [ ! -e "$app_data" ] && pass "the unpacked copy wrote nothing to %APPDATA%\\Skarvelin" ||
   fail "the unpacked copy wrote to %APPDATA%\\Skarvelin: $(ls -A "$app_data" | tr '\n' ' ')"
 
@@ -201,12 +203,7 @@ else fail "the uninstall entry is wrong:$wrong (see $OUT/uninstall_key.txt)"; fi
 
 # The installed game, started where the shortcut starts it.
 play installed "$inst/bin"
-best=$(best_score "$app_data/skarvelin.ini")
-if [ "$best" != bad ] && [ "$best" -gt 0 ]; then
-  pass "the installed game keeps its best score $best in %APPDATA%\\Skarvelin\\skarvelin.ini"
-else
-  fail "no best score above 0 in %APPDATA%\\Skarvelin\\skarvelin.ini ($best)"
-fi
+check_best "the installed game" "$app_data/skarvelin.ini" "%APPDATA%\\Skarvelin\\skarvelin.ini"
 strays=$(find "$inst" -iname 'skarvelin.ini*' 2>/dev/null || true)
 [ -z "$strays" ] && pass "the installed game wrote no settings into its install folder" ||
   fail "the installed game wrote settings into its install folder: $strays"

@@ -31,22 +31,14 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start game "$OUT"
-pulse_pid="" rec_pid=""
+rec_pid=""
 # The sound server and its recorder end with the desktop and the prefix.
 trap 'for pid in $rec_pid $pulse_pid; do kill "$pid" 2>/dev/null || true; done; wine_cleanup' EXIT
 
 # A sound server of our own with a silent sink, found by Wine (and the
 # recorder) through XDG_RUNTIME_DIR: the game's sound goes through Wine's
 # DirectSound to it and is recorded there.
-mkdir -p "$work/pulse"
-printf '%s\n' 'load-module module-null-sink sink_name=game_sink rate=44100 channels=2' \
-  'set-default-sink game_sink' 'load-module module-native-protocol-unix' >"$work/pulse/game.pa"
-export XDG_RUNTIME_DIR="$work/pulse"
-HOME="$work/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
-  -F "$work/pulse/game.pa" --log-target=file:"$OUT/pulse.log" >/dev/null 2>&1 &
-pulse_pid=$!
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || { echo "FAIL  the sound server did not start"; exit 1; }
+wine_sound_server "$OUT"
 
 # window_shot WINDOW OUT: the window's own pixels, cut from the desktop (no
 # window manager: no frame around them).

@@ -44,6 +44,22 @@ wine_start() {
   echo "wineboot in a fresh prefix: $((SECONDS - start)) s"
 }
 
+# wine_sound_server OUT: a PulseAudio server of the test's own, with a
+# silent sink "game_sink" to record from, found by Wine and the recorder
+# through XDG_RUNTIME_DIR; its pid in pulse_pid. Ended by the caller.
+pulse_pid=""
+wine_sound_server() {
+  mkdir -p "$work/pulse"
+  printf '%s\n' 'load-module module-null-sink sink_name=game_sink rate=44100 channels=2' \
+    'set-default-sink game_sink' 'load-module module-native-protocol-unix' >"$work/pulse/game.pa"
+  export XDG_RUNTIME_DIR="$work/pulse"
+  HOME="$work/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    -F "$work/pulse/game.pa" --log-target=file:"$1/pulse.log" >/dev/null 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  pactl info >/dev/null 2>&1 || { echo "FAIL  the sound server did not start"; exit 1; }
+}
+
 # wine_user_folder: the prefix's folder of the user Wine runs as
 # (drive_c/users/<name>, which holds AppData).
 wine_user_folder() {
