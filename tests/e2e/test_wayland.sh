@@ -23,9 +23,10 @@ done
 
 # --- the compositor -----------------------------------------------------------------
 
-# The compositor's screen, keyboard and mouse: an Xvfb desktop as large as
-# its output.
-e2e_own_desktop 1920x1080
+# The compositor's screen, keyboard and mouse: an Xvfb desktop with the
+# compositor's 1920x1080 window in its top left corner and a strip below it
+# where the pointer can leave that window (see click_at).
+e2e_own_desktop 1920x1200
 SEAT_DISPLAY=$DISPLAY
 WESTON_PID=""
 HOLDER_PID=""
@@ -121,13 +122,21 @@ e2e_wait_window() {
     return 1
 }
 
-# Clicks the compositor's mouse at (X, Y) of its output.
+# Clicks the compositor's mouse at (X, Y) of its output. Weston's X backend
+# moves its pointer by the difference from the last place it saw the X
+# pointer, and at start-up that place and the pointer it draws can disagree
+# (seen: the pointer drawn in the corner, the place taken as the middle), so
+# a click would land hundreds of pixels off, on the panel's launcher. Coming
+# into the window from the strip below it tells the compositor where the
+# pointer is, absolutely, before every click.
 click_at() {
-    DISPLAY=$SEAT_DISPLAY xdotool mousemove "$1" "$2" sleep 0.1 click 1
+    DISPLAY=$SEAT_DISPLAY xdotool mousemove 960 1150 sleep 0.1 mousemove "$1" "$2" sleep 0.2 click 1
 }
 
 # What the compositor shows on its whole output, as a PNG.
-output_shot() { DISPLAY=$SEAT_DISPLAY import -window root "$1"; }
+output_shot() {
+    DISPLAY=$SEAT_DISPLAY import -window root png:- | convert - -crop 1920x1080+0+0 +repage "$1"
+}
 
 # The game window's absolute position and size as X,Y,WxH (XWayland's
 # coordinates are the output's).
