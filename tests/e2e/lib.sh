@@ -273,7 +273,10 @@ e2e_done() {
 e2e_own_desktop() {
     local size=$1 told display=""
     told=$(mktemp /tmp/skarvelin-display.XXXXXX)
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$told" >/dev/null 2>&1 &
+    # What the server says (a fatal error, a reset) is kept beside the
+    # file's screenshots: a desktop that goes away mid-test leaves only that.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$told" \
+        >/dev/null 2>"${E2E_ARTIFACTS:-/tmp}/xvfb_${size}.log" &
     E2E_DESKTOP_PID=$!
     for _ in $(seq 1 100); do
         display=$(head -n 1 "$told")
