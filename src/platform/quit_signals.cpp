@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -12,7 +13,22 @@ volatile sig_atomic_t quit_signal = 0;  // the last quit signal received, 0 = no
 // The handler: notes the signal, nothing else (only this is safe in a handler).
 void note_quit_signal(int signal_number) { quit_signal = signal_number; }
 
+// The signals that end the game, as a set.
+sigset_t quit_signal_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
+
 } // namespace
+
+void hold_quit_signals() {
+    const sigset_t set = quit_signal_set();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 void install_quit_signals() {
     struct sigaction action = {};
@@ -23,6 +39,8 @@ void install_quit_signals() {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
     signal(SIGXFSZ, SIG_IGN);
+    const sigset_t set = quit_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 int pending_quit_signal() { return quit_signal; }

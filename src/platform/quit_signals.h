@@ -4,9 +4,18 @@
 // cleanly (best score kept, settings and recording written).
 #pragma once
 
-// Installs the handlers, and ignores SIGXFSZ so a write beyond the file-size
-// limit fails with an error instead of killing the game. Called by startup
-// once the close handler is in place.
+// Holds the quit signals back, in the calling thread and in every thread it
+// starts, until install_quit_signals lets them in. The library puts its own
+// handlers on SIGTERM and SIGINT while it starts, and those shut it down
+// from whichever thread the signal lands on while start-up is still drawing
+// with it: the game aborted or crashed instead of ending. Called by startup
+// just before the library starts.
+void hold_quit_signals();
+
+// Installs the handlers in place of the library's, lets the held signals in
+// (one that came meanwhile is acted on at the first frame), and ignores
+// SIGXFSZ so a write beyond the file-size limit fails with an error instead
+// of killing the game. Called by startup right after the library starts.
 void install_quit_signals();
 
 // The quit signal that came, or 0. Read by the display's close check.

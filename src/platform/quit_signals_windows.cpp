@@ -38,6 +38,10 @@ BOOL WINAPI note_console_event(DWORD event) {
 
 } // namespace
 
+// Windows' console events come on a thread of their own, to our handler
+// only: the library has none of its own to race with, so nothing is held.
+void hold_quit_signals() {}
+
 void install_quit_signals() { SetConsoleCtrlHandler(note_console_event, TRUE); }
 
 int pending_quit_signal() { return static_cast<int>(quit_signal); }

@@ -131,6 +131,7 @@ void startup(int argc, char **argv) {
     check_recording_path_or_exit();  // so does a recording that could not be saved
     use_plain_text_before_start();
     find_game_files();  // names the settings file before the library starts, or nothing is read
+    hold_quit_signals();  // until ours replace the handlers the library sets as it starts
     if (start_library() != 0) {
         // Without a display the library cannot start, and nothing after it can.
         // The library leaves its message empty when no system driver starts
@@ -139,6 +140,7 @@ void startup(int argc, char **argv) {
                 allegro_error[0] ? allegro_error : "no system driver (no display?)");
         exit(1);
     }
+    install_quit_signals();  // a quit signal from here on ends the game at its first frame
     use_plain_text_after_start();
     hold_settings_in_memory();  // from here on only save_settings writes the file
     install_keyboard();
@@ -157,7 +159,6 @@ void startup(int argc, char **argv) {
         exit(1);
     }
     set_close_handler(quit_on_close);
-    install_quit_signals();
     pause_menu_hook = pause_menu;
     start_frame_pacing();
     show_grid();

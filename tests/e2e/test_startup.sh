@@ -103,4 +103,35 @@ e2e_wait_exit 30
 e2e_check "no display exits with status 1" [ "$E2E_STATUS" = 1 ]
 e2e_check "no display names what failed" bash -c \
     "tail -n 1 '$GAME_DIR/err' | grep -q '^Error initialising the library: .'"
+e2e_stop_game
+rm -rf "$GAME_DIR"
+
+# --- a quit signal in the first moments: the game ends as it would later -------------------
+# While the library starts it puts emergency handlers of its own on SIGTERM
+# and SIGINT, which shut it down under a start-up still drawing with it (the
+# game aborted or crashed, about a third of the time in the first quarter of
+# a second). Each row: the signal, the status it must end with, the tenths
+# of a millisecond to wait after the start, for a spread of moments.
+EARLY_SIGNALS=(
+    "TERM 143 0 150 300 500 700 900 1200 1500 1800 2100 2400 2700 3000"
+    "INT 130 0 200 400 800 1100 1400 1700 2000 2300 2600 2900"
+)
+for row in "${EARLY_SIGNALS[@]}"; do
+    read -r name want delays <<<"$row"
+    bad=""
+    GAME_DIR=$(e2e_workdir)
+    for delay in $delays; do
+        ( cd "$GAME_DIR" && exec "$GAME_BIN" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
+        GAME_PID=$!
+        sleep "$(awk "BEGIN { print $delay / 10000 }")"
+        kill -"$name" "$GAME_PID"
+        e2e_wait_exit 10
+        [ "$E2E_STATUS" = "$want" ] || bad="$bad ${delay}:$E2E_STATUS"
+        e2e_stop_game
+    done
+    [ -z "$bad" ] || echo "    SIG$name at (delay:status)$bad"
+    e2e_check "SIG$name early in start-up ends the game with $want every time" [ -z "$bad" ]
+    rm -rf "$GAME_DIR"
+done
+GAME_DIR=""
 e2e_done
