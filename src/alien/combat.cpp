@@ -17,6 +17,7 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 namespace {
@@ -60,9 +61,9 @@ static_assert(sizeof(AWARD_POINTS) / sizeof(AWARD_POINTS[0]) == NUM_AWARDS);
 constexpr int DEBRIS_LAST_PHASE = 20;   // debris spreads for phases 0..20
 constexpr Fixed SHOT_BOX = to_fixed(3); // a ship's shot is a 3 x 3 box
 constexpr int CARRIED_X = 5, CARRIED_Y = 9, CARRIED_W = 5, CARRIED_H = 10;
-constexpr int BOSS_BOOST_ODDS = 30;     // the boss opens the gate when rand() % 30 < level + 3
-constexpr int POD_HOMING_ODDS = 19;     // a pod fires a homing shot when rand() % 19 < 2 x level
-constexpr int SHOT_JITTER = 30;         // r = rand() % 30 - 15, in tenths of a pixel
+constexpr int BOSS_BOOST_ODDS = 30;     // the boss opens the gate when game_random() % 30 < level + 3
+constexpr int POD_HOMING_ODDS = 19;     // a pod fires a homing shot when game_random() % 19 < 2 x level
+constexpr int SHOT_JITTER = 30;         // r = game_random() % 30 - 15, in tenths of a pixel
 constexpr double SHOT_BASE_SPEED = 1.8; // pixels per frame toward the ship
 constexpr Fixed SHIP_SPOT_DX = 70;      // raw units: an alien this close to the ship's own
 constexpr Fixed SHIP_SPOT_DY = 30;      // spot on both axes holds fire
@@ -158,7 +159,7 @@ void fire_shot(int slot, const View &v) {
     Alien &a = aliens[slot];
     Shot &s = alien_shots[slot];
     play_sfx(SND_LANDER_FIRE, pan_from_screen_x(to_screen(a.x, v.cam_x)), 1000);
-    const int r = rand() % SHOT_JITTER - SHOT_JITTER / 2;
+    const int r = game_random() % SHOT_JITTER - SHOT_JITTER / 2;
     const float q_single = static_cast<float>(r) / 10.0f;
     const double q = q_single;
     s.xspeed = shot_speed(a.x, ship.x, q, s.xspeed);
@@ -167,14 +168,14 @@ void fire_shot(int slot, const View &v) {
     s.y = a.y + s.yspeed;
     s.life = current_spec().shot_life;
     s.kind = ALIENSHOT_STRAIGHT;
-    if ((rand() & 7) == 0) s.kind = ALIENSHOT_SPLITTING;
+    if ((game_random() & 7) == 0) s.kind = ALIENSHOT_SPLITTING;
     if (live_aliens < 3) s.kind = ALIENSHOT_SPLITTING;
     if (a.state == BOSS) {
         s.kind = ALIENSHOT_SPLITTING;
     } else if (a.state == BAITER) {
         s.kind = ALIENSHOT_HOMING;
         a.pause = BAITER_FIRE_PAUSE;
-    } else if (a.state == POD && rand() % POD_HOMING_ODDS < 2 * current_level) {
+    } else if (a.state == POD && game_random() % POD_HOMING_ODDS < 2 * current_level) {
         s.kind = ALIENSHOT_HOMING;
     }
 }
@@ -344,7 +345,7 @@ void test_ship_collision(int slot, const View &v) {
 
 // The boss's boost, then a shot when every firing condition holds.
 void fire_step(int slot, const View &v) {
-    if (aliens[slot].state == BOSS && rand() % BOSS_BOOST_ODDS < current_level + 3) {
+    if (aliens[slot].state == BOSS && game_random() % BOSS_BOOST_ODDS < current_level + 3) {
         fire_gate = 0;
     }
     if (may_fire(slot)) fire_shot(slot, v);

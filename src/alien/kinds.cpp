@@ -11,6 +11,7 @@
 #include "display/assets.h"
 #include "player/ship.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 namespace {
@@ -86,7 +87,7 @@ void baiter_step(int slot, const View &v) {
     if (warps[slot].state != WARP_IDLE) alien_fault("landers", __LINE__);
     if (a.timer <= 0) {
         steer_toward(a, aim_x(AIM_LEAD_FRAMES), aim_y(AIM_LEAD_FRAMES), BAITER_TURN);
-        a.timer = a.timer_reload + rand() % BAITER_TIMER_SPREAD;
+        a.timer = a.timer_reload + game_random() % BAITER_TIMER_SPREAD;
     }
     speed_from_angle(a, 4);
     a.timer -= BAITER_TIMER_STEP;
@@ -110,7 +111,7 @@ void bit_step(int slot, const View &v) {
     check_portal_idle(slot, "bit");
     if (a.timer <= 0) {
         steer_toward(a, ship.x, ship.y, BIT_TURN);
-        a.timer = a.timer_reload + rand() % BIT_TIMER_SPREAD;
+        a.timer = a.timer_reload + game_random() % BIT_TIMER_SPREAD;
     }
     speed_from_angle(a, 1);
     --a.timer;
@@ -132,8 +133,8 @@ void pod_step(int slot, const View &v) {
     Alien &a = aliens[slot];
     check_portal_idle(slot, "pod");
     if (a.timer <= 0) {
-        const Fixed px = to_fixed(rand() % WORLD_W);
-        const Fixed py = to_fixed(rand() % WORLD_H);
+        const Fixed px = to_fixed(game_random() % WORLD_W);
+        const Fixed py = to_fixed(game_random() % WORLD_H);
         a.xspeed = toward(a.x, px, POD_XSPEED, a.xspeed);
         a.yspeed = toward(a.y, py, POD_YSPEED, a.yspeed);
         a.timer = POD_WANDER_PERIOD;
@@ -178,7 +179,7 @@ void boss_step(int slot, const View &v) {
     check_portal_idle(slot, "boss");
     if (a.timer <= 0) {
         steer_toward(a, aim_x(AIM_LEAD_FRAMES), aim_y(AIM_LEAD_FRAMES), BOSS_TURN);
-        a.timer = a.timer_reload + rand() % BOSS_TIMER_SPREAD;
+        a.timer = a.timer_reload + game_random() % BOSS_TIMER_SPREAD;
     }
     speed_from_angle(a, 4);
     a.timer -= BOSS_TIMER_STEP;
@@ -190,7 +191,7 @@ void boss_step(int slot, const View &v) {
     }
     const int sx = to_screen(a.x, v.cam_x);
     const int sy = to_screen(a.y, v.cam_y);
-    if (is_visible(VIS_SCREEN, sx, sy) && rand() % BOSS_STOP_CHANCE == 0) {
+    if (is_visible(VIS_SCREEN, sx, sy) && game_random() % BOSS_STOP_CHANCE == 0) {
         a.pause = BOSS_STOP_FRAMES;
     }
     a.frame = (a.frame + 1) % 20;

@@ -13,6 +13,7 @@
 #include "player/humanoid.h"
 #include "player/ship.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 int fire_gate = 0;
@@ -66,8 +67,8 @@ static_assert(sizeof(BEHAVIOURS) / sizeof(BEHAVIOURS[0]) == NUM_ALIEN_STATES);
 // Like toward(), but each step adds its own random jitter (drawn only when
 // the lander is not level on that axis).
 Fixed toward_jittered(Fixed from, Fixed target, Fixed base, Fixed old) {
-    if (from < target) return base + rand() % TARGET_SPEED_JITTER;
-    if (from > target) return -(base + rand() % TARGET_SPEED_JITTER);
+    if (from < target) return base + game_random() % TARGET_SPEED_JITTER;
+    if (from > target) return -(base + game_random() % TARGET_SPEED_JITTER);
     return old;
 }
 
@@ -125,7 +126,7 @@ void draw_opening_portal(const View &v, int px, int py, int size) {
 // One frame of every alien; returns the live count. Called by the frame loop.
 int landers(BITMAP *page, int cam_x, int cam_y) {
     const View v{page, cam_x, cam_y};
-    fire_gate = rand() % (current_spec().retarget_period * FIRE_GATE_SCALE);
+    fire_gate = game_random() % (current_spec().retarget_period * FIRE_GATE_SCALE);
     baiter_timer_step();
     ShotColumns shots;
     index_ship_shots(shots);

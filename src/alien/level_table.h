@@ -20,8 +20,8 @@ struct LevelSpec {
     int wave_threshold;    // a further wave starts when fewer aliens are live
     int extra_waves;       // waves after the first
     int humanoid_restock;  // 16 restores all humanoids at a restocked level start
-    int spawn_top;         // even slots appear at y = spawn_top - rand() % 100
-    int spawn_bottom;      // odd slots appear at y = 1200 + spawn_bottom + rand() % 100
+    int spawn_top;         // even slots appear at y = spawn_top - game_random() % 100
+    int spawn_bottom;      // odd slots appear at y = 1200 + spawn_bottom + game_random() % 100
     int pods;              // pods per wave, or SURVIVAL_MARKER
     int bits;              // bits with the first wave
     char name[LEVEL_NAME_LEN];  // banner title, stored with its double quotes

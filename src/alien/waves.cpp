@@ -14,6 +14,7 @@
 #include "display/assets.h"
 #include "player/alien_shots.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 int baiter_timer = 0;
@@ -60,13 +61,13 @@ void set_box(Alien &a, BoxKind kind) {
 // slots below it.
 int spawn_y(int slot) {
     const LevelSpec &row = current_spec();
-    if (slot % 2 == 0) return row.spawn_top - rand() % SPAWN_BAND;
-    return WORLD_H + row.spawn_bottom + rand() % SPAWN_BAND;
+    if (slot % 2 == 0) return row.spawn_top - game_random() % SPAWN_BAND;
+    return WORLD_H + row.spawn_bottom + game_random() % SPAWN_BAND;
 }
 
 // Places a new alien: a random column, then the row of its slot's band.
 void spawn_position(Alien &a, int slot) {
-    a.x = to_fixed(rand() % WORLD_W);
+    a.x = to_fixed(game_random() % WORLD_W);
     a.y = to_fixed(spawn_y(slot));
 }
 
@@ -102,9 +103,9 @@ bool create_lander() {
     if (slot < 0) return false;
     const LevelSpec &row = current_spec();
     Alien &a = aliens[slot];
-    a.x = to_fixed(rand() % WORLD_W);
+    a.x = to_fixed(game_random() % WORLD_W);
     const bool anywhere = row.spawn_top == 0 && row.spawn_bottom == 0;
-    a.y = to_fixed(anywhere ? rand() % WORLD_H : spawn_y(slot));
+    a.y = to_fixed(anywhere ? game_random() % WORLD_H : spawn_y(slot));
     a.state = WARPING;
     a.life = 1;
     a.altitude = 18;
@@ -119,8 +120,8 @@ bool create_lander() {
     WarpPortal &w = warps[slot];
     w.size = 0;
     w.state = WARP_IDLE;
-    w.x = to_fixed(rand() % WORLD_W);
-    w.y = to_fixed(rand() % 2 ? PORTAL_TOP_Y : PORTAL_BOTTOM_Y);
+    w.x = to_fixed(game_random() % WORLD_W);
+    w.y = to_fixed(game_random() % 2 ? PORTAL_TOP_Y : PORTAL_BOTTOM_Y);
     return true;
 }
 
@@ -139,8 +140,8 @@ bool create_pod() {
     const int slot = find_free_slot();
     if (slot < 0) return false;
     Alien &a = spawn_kind(slot, POD, 1, BOX_POD);
-    a.xspeed = rand() % 2 ? POD_SPEED : -POD_SPEED;
-    a.yspeed = rand() % 2 ? POD_SPEED : -POD_SPEED;
+    a.xspeed = game_random() % 2 ? POD_SPEED : -POD_SPEED;
+    a.yspeed = game_random() % 2 ? POD_SPEED : -POD_SPEED;
     reset_portal(slot);
     printf("create pod % 2d\n", slot);
     return true;
@@ -168,7 +169,7 @@ int create_podlets(Fixed x, Fixed y) {
         a.state = PODLET;
         a.timer = period;
         a.timer_reload = period;
-        a.angle = rand() % PODLET_MAX_ANGLE;
+        a.angle = game_random() % PODLET_MAX_ANGLE;
         a.life = 20;
         set_box(a, BOX_PODLET);
         a.track = -1;

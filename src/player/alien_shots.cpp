@@ -9,6 +9,7 @@
 #include "display/assets.h"
 #include "player/ship.h"
 #include "player/world.h"
+#include "state/game_random.h"
 
 Shot alien_shots[MAX_ALIEN_SHOTS];
 
@@ -43,8 +44,8 @@ void split_near_ship(int slot) {
         if (j == slot || f.life > 0) continue;
         f.x = s.x;
         f.y = s.y;
-        f.xspeed = s.xspeed + rand() % FRAGMENT_JITTER - FRAGMENT_JITTER / 2;
-        f.yspeed = s.yspeed + rand() % FRAGMENT_JITTER - FRAGMENT_JITTER / 2;
+        f.xspeed = s.xspeed + game_random() % FRAGMENT_JITTER - FRAGMENT_JITTER / 2;
+        f.yspeed = s.yspeed + game_random() % FRAGMENT_JITTER - FRAGMENT_JITTER / 2;
         f.life = current_spec().shot_life;
         f.kind = ALIENSHOT_STRAIGHT;
         s.life = 0;

@@ -11,6 +11,7 @@
 #include "player/ship.h"
 #include "player/shot.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 namespace {
@@ -67,12 +68,12 @@ void drop_seized(Alien &a, int pan) {
 // One frame of static; the tenth frame detonates. Called by update_ship.
 void run_blast(BITMAP *page, int cam_x, int cam_y) {
     for (int i = 0; i < STATIC_BLOCKS; ++i) {
-        const int px = rand() % 320;
-        const int py = rand() % 240;
-        putpixel(page, px, py, rand() % 65536);
-        putpixel(page, px + 1, py, rand() % 65536);
-        putpixel(page, px, py + 1, rand() % 65536);
-        putpixel(page, px + 1, py + 1, rand() % 65536);
+        const int px = game_random() % 320;
+        const int py = game_random() % 240;
+        putpixel(page, px, py, game_random() % 65536);
+        putpixel(page, px + 1, py, game_random() % 65536);
+        putpixel(page, px, py + 1, game_random() % 65536);
+        putpixel(page, px + 1, py + 1, game_random() % 65536);
     }
     --blast_counter;
     if (blast_counter == DETONATION_COUNT) detonate_blast(cam_x, cam_y);

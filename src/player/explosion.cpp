@@ -8,6 +8,7 @@
 #include "display/assets.h"
 #include "player/ship.h"
 #include "player/world.h"
+#include "state/game_random.h"
 
 Particle particles[MAX_PARTICLES];
 bool particles_started = false;
@@ -20,7 +21,7 @@ constexpr int RIGHT_PAN = 245;
 
 // A random speed component, uniform in -spread/2 .. spread/2 (raw Fixed).
 Fixed random_component(Fixed spread) {
-    return static_cast<Fixed>(random() % spread) - spread / 2;
+    return static_cast<Fixed>(game_random() % spread) - spread / 2;
 }
 
 // Sets up `count` sparks at the ship: a dense slow core and a thin fast fringe.
@@ -32,7 +33,7 @@ void start_burst(int count, Fixed spread) {
         p.y = ship.y;
         p.xspeed = random_component(spread);
         p.yspeed = random_component(spread);
-        const long r = random();
+        const long r = game_random();
         Fixed length = fixsqrt(fixmul(p.xspeed, p.xspeed) + fixmul(p.yspeed, p.yspeed));
         if (length == 0) length = ZERO_SPEED_LENGTH;
         const Fixed k = fixmul(static_cast<Fixed>(r % (2L * spread)), length);
@@ -43,11 +44,11 @@ void start_burst(int count, Fixed spread) {
     particles_started = true;
 }
 
-// One random channel value, darker and coarser as the explosion ages. rand()
-// is never negative, so its remainder is taken unsigned: the same value
-// without the sign fix-up, for three channels of 3000 sparks a frame.
+// One random channel value, darker and coarser as the explosion ages. The
+// generator is never negative, so its remainder is taken unsigned: the same
+// value without the sign fix-up, for three channels of 3000 sparks a frame.
 int spark_channel(int mask) {
-    return static_cast<int>(static_cast<unsigned>(rand()) % 512u) & mask;
+    return static_cast<int>(static_cast<unsigned>(game_random()) % 512u) & mask;
 }
 
 // The colour of a spark: makecol's, worked out inline at the 16-bit depth the

@@ -7,6 +7,7 @@
 
 #include "display/assets.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 Alien humanoids[NUM_HUMANOIDS];
@@ -57,11 +58,11 @@ void draw_humanoid(BITMAP *page, const Alien &h, int cam_x, int cam_y) {
 // for each. Called at every level (re)start, before the ship is set up.
 void setup_humanoids(int restore) {
     for (Alien &h : humanoids) {
-        h.x = to_fixed(rand() % 1344 + 128);
-        h.y = to_fixed(rand() % 944 + 128);
-        h.xspeed = rand() % 8192 - 4096;
-        h.yspeed = rand() % 8192 - 4096;
-        h.frame = rand() % ANIM_FRAMES;
+        h.x = to_fixed(game_random() % 1344 + 128);
+        h.y = to_fixed(game_random() % 944 + 128);
+        h.xspeed = game_random() % 8192 - 4096;
+        h.yspeed = game_random() % 8192 - 4096;
+        h.frame = game_random() % ANIM_FRAMES;
         if (restore != 0 || h.state == HUMAN_RUNNING || h.state == HUMAN_SEIZED) {
             in_space = 0;
             h.state = HUMAN_WALKING;

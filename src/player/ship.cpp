@@ -12,6 +12,7 @@
 #include "player/explosion.h"
 #include "player/shot.h"
 #include "player/world.h"
+#include "state/game_random.h"
 #include "state/game_state.h"
 
 Ship ship;
@@ -75,7 +76,7 @@ bool holds(ActionBits a, int bit) {
 // A random whole pixel within [base, base + span). Used for set-up and the
 // return from hyperspace.
 Fixed random_pixel(int span, int base) {
-    return to_fixed(rand() % span + base);
+    return to_fixed(game_random() % span + base);
 }
 
 // Engine pitch from the speed: faster is higher.
@@ -224,7 +225,7 @@ void setup_ship() {
     ship.xspeed = 0;
     ship.yspeed = 0;
 
-    ship.angle = to_fixed(static_cast<int>(random() % 256));
+    ship.angle = to_fixed(static_cast<int>(game_random() % 256));
     ship.x = random_pixel(1088, 256);
     ship.y = random_pixel(688, 256);
 

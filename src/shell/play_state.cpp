@@ -1,7 +1,6 @@
 // Copies of the state of play, for demos played in the middle of a run.
 #include "shell/play_state.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "alien/alien.h"
@@ -12,10 +11,9 @@
 #include "player/shot.h"
 #include "shell/digest.h"
 #include "shell/game.h"
+#include "state/game_random.h"
 
 namespace {
-
-constexpr int RANDOM_STATE_BYTES = 128;  // the library's default generator size
 
 // Everything the rules of play keep between frames.
 struct PlayState {
@@ -35,9 +33,7 @@ PlayState fresh;        // as the program started
 PlayState player_state; // the player's, while a demo plays
 bool fresh_kept = false;  // `fresh` holds the program-start state
 
-// The random sequence a demo plays with; the player's stays where it was.
-char demo_random[RANDOM_STATE_BYTES];
-char *player_random = nullptr;  // the player's random state, while a demo plays
+RandomState player_random = {};  // the player's random numbers, while a demo plays
 
 // Copies one part of the state between a record and the live game.
 template <typename T>
@@ -81,14 +77,13 @@ void enter_fresh_play_state() {
     copy_out(player_state);
     copy_in(fresh);
     reset_game_counters();
-    // The library's unseeded generator is the one seeded with 1; a state of
-    // our own seeded so plays the demo's numbers, and switching back
-    // resumes the player's sequence exactly where it stood.
-    player_random = initstate(1, demo_random, sizeof demo_random);
+    // A demo draws the numbers a fresh program would; putting the player's
+    // generator back resumes the player's sequence exactly where it stood.
+    player_random = game_random_state();
+    set_game_random_state(fresh_random_state());
 }
 
 void leave_fresh_play_state() {
-    if (player_random) setstate(player_random);
-    player_random = nullptr;
+    set_game_random_state(player_random);
     copy_in(player_state);
 }

@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "alien/level_table.h"
 #include "platform/safe_write.h"
 #include "player/ship.h"
+#include "player/shot.h"
 #include "shell/game.h"
 
 char recording_path[RECORDING_PATH_SIZE] = "";
@@ -57,6 +59,7 @@ bool demo_loaded = false;   // `played` holds a demo of the attract mode, not -P
 bool demo_on = false;       // the game in play is a demo
 int play_run = 0;           // run of `played` the next frame comes from
 int play_run_used = 0;      // frames of that run already played
+ActionBits frame_actions = 0;  // the recorded actions of the frame being played back
 int saved_aliens_enabled = 1;  // -N's setting, back after a playback
 void (*game_pause_menu)() = nullptr;  // the pause menu the shell installed, during a playback
 bool hook_replaced = false;  // begin_recorded_game replaced pause_menu_hook, to be put back
@@ -110,7 +113,8 @@ ActionBits next_played_actions() {
     }
     if (play_run >= played.run_count) return 0;  // never: the runs add up to the frames
     play_run_used++;
-    return played.runs[play_run].actions;
+    frame_actions = played.runs[play_run].actions;
+    return frame_actions;
 }
 
 // The pause menu during a playback: a frame's recorded actions that the ship
@@ -138,6 +142,45 @@ void write_recorded_game() {
     }
 }
 
+// Notes what play had at the first checkpoint that differs. Called by
+// after_recorded_frame at that checkpoint.
+void note_divergence(int frame, StateDigest recorded_digest, StateDigest digest) {
+    PlaybackDivergence &d = playback_report.divergence;
+    d.frame = frame;
+    d.actions = frame_actions;
+    d.recorded = recorded_digest;
+    d.played = digest;
+    d.level = current_level;
+    d.lives = lives;
+    d.score = score;
+    d.ship_state = ship.state;
+    d.ship_x = fixed_pixel(ship.x);
+    d.ship_y = fixed_pixel(ship.y);
+    d.weapon = weapon;
+}
+
+// The recording's start and what play had where it first went another way,
+// two lines on standard error. Called by report_playback.
+void report_divergence(const PlaybackDivergence &d) {
+    // Indexed by ShipState.
+    static const char *const SHIP_STATE_NAMES[] = {"set up", "flying", "hit", "destroyed",
+                                                   "in hyperspace"};
+    static_assert(std::size(SHIP_STATE_NAMES) == SHIP_HYPERSPACE + 1);
+    const bool named = d.ship_state >= 0 && d.ship_state <= SHIP_HYPERSPACE;
+    char actions[NUM_ACTIONS + 1];
+    describe_actions(d.actions, actions, sizeof actions);
+    fprintf(stderr, "Playback: the recording starts on level %d, aliens %s, %d lives, %d frames "
+            "in %d runs; at frame %d it holds actions %s and digest %08x\n",
+            played.start_level + 1, played.aliens_enabled ? "on" : "off", played.start_lives,
+            played.frames, played.run_count, d.frame, actions,
+            static_cast<unsigned>(d.recorded));
+    fprintf(stderr, "Playback: play had digest %08x there: level %d, %d lives, score %d, ship %s "
+            "at (%d, %d), weapon %d\n",
+            static_cast<unsigned>(d.played), d.level + 1, d.lives, d.score,
+            named ? SHIP_STATE_NAMES[d.ship_state] : "in an unknown state", d.ship_x, d.ship_y,
+            d.weapon + 1);
+}
+
 // The playback's closing line and what differed from the recording.
 void report_playback() {
     PlaybackReport &r = playback_report;
@@ -154,6 +197,7 @@ void report_playback() {
                 "that differs: after frame %d)\n",
                 r.first_bad_checkpoint - CHECKPOINT_INTERVAL + 1, r.first_bad_checkpoint,
                 r.first_bad_checkpoint);
+        report_divergence(r.divergence);
     }
     if ((r.digest != played.final_digest || r.score != played.final_score) && !demo_cut_short) {
         fprintf(stderr, "Playback: recorded end was score %d, digest %08x\n", played.final_score,
@@ -178,6 +222,16 @@ bool keep_path(char *buffer, const char *path, const char *option) {
 }
 
 } // namespace
+
+void describe_actions(ActionBits actions, char *out, size_t size) {
+    if (size == 0) return;
+    size_t used = 0;
+    for (const ActionDef &row : ACTION_TABLE) {
+        if ((actions & action_mask(row.bit)) != 0 && used + 1 < size) out[used++] = row.character;
+    }
+    out[used] = '\0';
+    if (used == 0) snprintf(out, size, "%s", "none");
+}
 
 const char *recording_status_text(RecordingStatus status) {
     if (status < 0 || status >= NUM_RECORDING_STATUSES) return "unknown status";
@@ -398,6 +452,7 @@ void after_recorded_frame() {
             n / CHECKPOINT_INTERVAL <= played.checkpoint_count &&
             played.checkpoints[n / CHECKPOINT_INTERVAL - 1] != digest) {
             r.first_bad_checkpoint = n;
+            note_divergence(n, played.checkpoints[n / CHECKPOINT_INTERVAL - 1], digest);
         }
     }
     if (recording_on && !recorder_full) {

@@ -201,12 +201,33 @@ void end_recorded_game();
 // Called by quit_game.
 void save_recording_on_quit();
 
-// How the last playback went. Filled by end_recorded_game.
+// Where a playback first went another way: the first checkpoint whose
+// digest differs, the actions the recording holds for that frame and what
+// play had there, so a failed replay can be read from its log alone.
+struct PlaybackDivergence {
+    int frame;                // frame of the checkpoint (from 1), 0 = none differed
+    ActionBits actions;       // the recording's actions in that frame
+    StateDigest recorded;     // the digest the recording holds there
+    StateDigest played;       // the digest play had there
+    int level;                // 0-based level in play
+    int lives;                // ships left
+    int score;                // the score
+    int ship_state;           // ShipState
+    int ship_x, ship_y;       // the ship's pixel
+    int weapon;               // the weapon in use
+};
+
+// How the last playback went. Filled by after_recorded_frame and end_recorded_game.
 struct PlaybackReport {
     int frames_played;       // frames of play run from the recording
     int score;               // score after the last of them
     StateDigest digest;      // digest after the last of them
     int first_bad_checkpoint;  // frame of the first checkpoint that differed, 0 = none
+    PlaybackDivergence divergence;  // what held there
     bool matched;            // every frame played, every digest and the score as recorded
 };
 extern PlaybackReport playback_report;  // the last playback's outcome
+
+// The recording's actions as the control string's letters ("F<", "none"),
+// into out[0..size). Used by the playback's report and the replay tool.
+void describe_actions(ActionBits actions, char *out, size_t size);

@@ -45,6 +45,11 @@ cp "$source_file" "$work/checkpoint.skrec"
 poke "$work/checkpoint.skrec" $((checks_at + 4)) $(($(od -A n -t u1 -j $((checks_at + 4)) -N 1 "$source_file") ^ 1))
 check "damaged checkpoint after frame 512" "$work/checkpoint.skrec" \
     'within frames 257\.\.512 .*after frame 512\)'
+# ... with what the recording holds there and what play had, for a CI log.
+check "the recording's frame 512 and play's state there are named" "$work/checkpoint.skrec" \
+    'at frame 512 it holds actions [^ ]+ and digest [0-9a-f]{8}$'
+check "play's level, lives, score and ship at frame 512 are named" "$work/checkpoint.skrec" \
+    '^Playback: play had digest [0-9a-f]{8} there: level 1, [0-9]+ lives, score -?[0-9]+, ship [a-z ]+ at \(-?[0-9]+, -?[0-9]+\), weapon [123]$'
 
 # A run of actions early in the game changed (fire and hyperspace in a run
 # that starts well before frame 256): play differs from the first checkpoint on.

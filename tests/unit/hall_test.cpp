@@ -16,6 +16,7 @@
 #include "shell/play_state.h"
 #include "shell/recording.h"
 #include "shell/settings.h"
+#include "state/game_random.h"
 #include "state/hall.h"
 #include "ui/hall_screen.h"
 #include "ui/initials.h"
@@ -215,17 +216,16 @@ TEST(InitialsEditor, LettersWrapTheCursorStaysWithinAndTypingAdvances) {
 // player's game goes on afterwards as if it had never played.
 TEST(Demo, PlaysAsRecordedMidRunAndLeavesThePlayersStateAlone) {
     ASSERT_TRUE(headless_init(true));
-    // The player's random sequence in a buffer of the test's own, to see it untouched.
-    static char player_random[128];
-    char *const library_random = initstate(77, player_random, sizeof player_random);
+    // The player's numbers somewhere a fresh program's are not, to see them untouched.
+    const RandomState kept = game_random_state();
+    for (int i = 0; i < 77; i++) game_random();
     headless_start_game(2);
     for (int i = 0; i < 700; i++) {
         if (headless_frame(uint32_t{1} << button_index(Button::KEY_A)) != FRAME_CONTINUE) break;
     }
     const StateDigest before = state_digest();
     const int score_before = score;
-    char random_before[sizeof player_random];
-    memcpy(random_before, player_random, sizeof random_before);
+    const RandomState random_before = game_random_state();
     ASSERT_EQ(load_demo("data/demo_boss.skrec"), RECORDING_OK);
     enter_fresh_play_state();
     start_game();
@@ -241,9 +241,8 @@ TEST(Demo, PlaysAsRecordedMidRunAndLeavesThePlayersStateAlone) {
     EXPECT_EQ(state_digest(), before);
     EXPECT_EQ(score, score_before);
     EXPECT_FALSE(playing_demo());
-    // The player's generator is in force again, its numbers where they were
-    // (the first word only says where the generator stands in them).
-    EXPECT_EQ(setstate(library_random), player_random);
-    EXPECT_EQ(memcmp(random_before + 4, player_random + 4, sizeof player_random - 4), 0);
+    // The player's generator is in force again, its numbers where they were.
+    EXPECT_EQ(game_random_state(), random_before);
+    set_game_random_state(kept);
     clear_scripted_buttons();
 }

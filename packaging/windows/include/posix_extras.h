@@ -1,9 +1,8 @@
 // What the game and its tools take from the POSIX C library that MinGW-w64's
 // C library lacks, given to every file of a Windows build (the build
 // force-includes this header; src/platform/posix_extras_windows.cpp holds the
-// code). The game's rules draw their numbers from random(): a recording made
-// on Linux plays back the same only if Windows draws the same numbers, so
-// random() here is glibc's own generator, sequence for sequence.
+// code). The game's random numbers are its own (state/game_random), the same
+// on every system, so nothing here stands in for the C library's generator.
 #pragma once
 
 #include <stddef.h>
@@ -19,11 +18,6 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-long random(void);
-void srandom(unsigned seed);
-char *initstate(unsigned seed, char *state, size_t size);
-char *setstate(char *state);
 
 char *strcasestr(const char *haystack, const char *needle);
 
