@@ -5,7 +5,9 @@
 # the consoles of emulated amd64 and arm64 machines, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer with a long
 # soak, then the music lock under ThreadSanitizer, then the fuzz targets.
-# Each step prints its time as it ends, and all of them again at the end.
+# Each step prints its time and verdict as it ends, and all of them again at
+# the end; a failed step does not stop the steps after it, and the status is
+# 1 when any step failed.
 #
 # Every compile goes through ccache (cmake/ccache.cmake), whose cache lives
 # outside the clone, and the ARM builds' unpacked Allegro packages are kept
@@ -14,21 +16,36 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Every step runs, whatever failed before it, unless it needs what a failed
+# step makes (a build): then it is skipped and says which. One flaky check
+# must not hide the state of everything after it.
 times=()
+declare -A verdict=()  # step name -> passed, FAILED or skipped
 run_start=$SECONDS
-# step NAME COMMAND...: runs a step and says how long it took, failed or not.
+# step NAME [--after STEP]... COMMAND...: runs a step unless a step it needs
+# did not pass, says how long it took and keeps its verdict. Never fails
+# itself: the summary and the exit status at the end tell.
 step() {
-  local name=$1 start=$SECONDS status=0 verdict=""
+  local name=$1 start=$SECONDS status=0 need
   shift
+  while [ "${1:-}" = --after ]; do
+    need=$2
+    shift 2
+    if [ "${verdict[$need]:-not run}" != passed ]; then
+      verdict[$name]=skipped
+      times+=("$(printf '%5s    %s: skipped (needs "%s", %s)' - "$name" "$need" "${verdict[$need]:-not run}")")
+      echo "=== $name: skipped, it needs \"$need\" (${verdict[$need]:-not run})"
+      return 0
+    fi
+  done
   echo "=== $name"
   "$@" || status=$?
-  [ "$status" = 0 ] || verdict=", FAILED"
-  times+=("$(printf '%5d s  %s%s' $((SECONDS - start)) "$name" "$verdict")")
-  echo "=== $name: $((SECONDS - start)) s$verdict"
-  return "$status"
+  if [ "$status" = 0 ]; then verdict[$name]=passed; else verdict[$name]=FAILED; fi
+  times+=("$(printf '%5d s  %s: %s' $((SECONDS - start)) "$name" "${verdict[$name]}")")
+  echo "=== $name: $((SECONDS - start)) s, ${verdict[$name]}"
 }
 summary() {
-  echo "=== times"
+  echo "=== times and verdicts"
   printf '%s\n' "${times[@]}"
   printf '%5d s  %s\n' $((SECONDS - run_start)) "in all"
 }
@@ -43,12 +60,12 @@ step "host build" bash -c "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # of its own (label e2e), the longest started first. Those that share
 # something, or that a busy machine upsets, carry resource locks (see the
 # tests section of CMakeLists.txt).
-step "host tests" bash -c "cd build && ctest -j2 --output-on-failure"
+step "host tests" --after "host build" bash -c "cd build && ctest -j2 --output-on-failure"
 
 # The Debian package: built from this build, validated (desktop-file-validate,
 # appstreamcli, lintian), installed with apt-get, played to its title under
 # Xvfb, then removed and purged. It installs system-wide, as CI's machine allows.
-step "Debian package" bash tests/package/test_package.sh build
+step "Debian package" --after "host build" bash tests/package/test_package.sh build
 
 # The handheld builds: the game, the unit tests and the replay tool cross-built
 # for arm64 and armhf and run under qemu-user; every kept recording must play
@@ -56,7 +73,7 @@ step "Debian package" bash tests/package/test_package.sh build
 # architecture must play the same on the others. Nearly all of its time is
 # the two builds when nothing is in ccache yet (about 8 minutes of processor
 # time); the first run on a machine also installs the cross packages.
-step "ARM builds" bash scripts/cross.sh build arm64 armhf
+step "ARM builds" --after "host build" bash scripts/cross.sh build arm64 armhf
 
 # The handheld itself: Allegro built from Debian's source with its Linux
 # console, frame-buffer and joystick drivers (kept in the cache, see
@@ -69,7 +86,7 @@ handheld_bundles() {
     bash scripts/handheld.sh bundle "$arch" build || return 1
   done
 }
-step "handheld bundles" handheld_bundles
+step "handheld bundles" --after "host build" handheld_bundles
 
 # Then on Debian's own kernels under qemu-system (scripts/machines.sh): the
 # machines themselves, then the bundles on their consoles. amd64's virtual
@@ -79,7 +96,7 @@ step "handheld bundles" handheld_bundles
 # the page is shown scaled. Screendumps and pictures read off the frame
 # buffers are kept in build-handheld/artifacts.
 step "handheld machines" env MACHINE_ARTIFACTS=build-handheld/artifacts/machines bash tests/handheld/test_machines.sh
-step "handheld consoles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
+step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
 
 # Windows: the game, its unit tests and replay tool cross-built with
 # MinGW-w64 against libraries built from Debian's sources (cached, see
@@ -87,8 +104,8 @@ step "handheld consoles" bash tests/handheld/test_console.sh build build-handhel
 # on a desktop of its own: the unit tests, every recording and demo with
 # Linux's digests, the title in Linux's colours, play, full screen and the
 # close button, then the zip and the installer played and uninstalled.
-step "Windows build and downloads" bash scripts/windows.sh bundle build
-step "Windows under Wine" bash -c "bash tests/windows/test_game.sh build-windows build &&
+step "Windows build and downloads" --after "host build" bash scripts/windows.sh bundle build
+step "Windows under Wine" --after "Windows build and downloads" bash -c "bash tests/windows/test_game.sh build-windows build &&
   bash tests/windows/test_downloads.sh build-windows build"
 
 step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
@@ -96,7 +113,7 @@ step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=
 export ASAN_OPTIONS=detect_leaks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1
-step "sanitizer unit tests" bash -c "cd build-sanitize && ctest -j2 --output-on-failure -L unit"
+step "sanitizer unit tests" --after "sanitizer build" bash -c "cd build-sanitize && ctest -j2 --output-on-failure -L unit"
 
 # A long soak under the same sanitizers (about two minutes): one game through
 # the levels with random and piloted input, every rule checked each frame.
@@ -107,15 +124,23 @@ soak() {
   grep -q '^levels visited: .*(21 of 21)$' build-sanitize/soak.txt ||
     { echo "the soak did not reach every level"; return 1; }
 }
-step "sanitizer soak" soak
+step "sanitizer soak" --after "sanitizer build" soak
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
 # The music lock under ThreadSanitizer: the timer's poll races the volume,
 # music off and music on against a real player. Only the music module is built
 # with -fsanitize=thread; it plays data/ from the normal build.
-step "ThreadSanitizer" bash tests/tsan/run.sh "$PWD/build" build-tsan
+step "ThreadSanitizer" --after "host build" bash tests/tsan/run.sh "$PWD/build" build-tsan
 
 # Everything read from outside (settings file, checked values, control string,
 # command line, recordings) under libFuzzer with the address and
 # undefined-behaviour sanitizers, about half a minute per target.
 step "fuzz" bash tests/fuzz/run.sh 25
+
+# The status: 0 only when every step passed.
+failed_steps=0
+for name in "${!verdict[@]}"; do [ "${verdict[$name]}" = passed ] || failed_steps=$((failed_steps + 1)); done
+if [ "$failed_steps" -gt 0 ]; then
+  echo "=== $failed_steps steps failed or were skipped"
+  exit 1
+fi
