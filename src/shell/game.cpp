@@ -120,7 +120,10 @@ FrameResult play_frame() {
     humanoid_step();
     if (aliens_enabled) alien_step();
     ActionBits actions = read_ship_actions();
-    if (take_focus_lost() && pause_menu_hook) pause_menu_hook();  // the player looked away
+    // The player looked away. The menu opens after this frame's actions were
+    // read and changes nothing of play, so the frame plays, and records,
+    // those actions however long the menu stays up.
+    if (take_focus_lost() && pause_menu_hook) pause_menu_hook();
     last_actions = actions;
     update_ship_shots(draw_page(), camera_x, camera_y, actions);
     update_ship(draw_page(), camera_x, camera_y, actions);

@@ -293,6 +293,9 @@ void quit_game(int status) {
     }
     // The settings before the recording, whose closing line is printed: the
     // player's best scores must not wait on a line to a reader that is gone.
+    // A quit comes at a flip between frames or in a pause menu opened inside
+    // one; either way the recording ends with the last whole frame, its
+    // digest and its score, where its playback ends too.
     save_settings();
     save_recording_on_quit();
     allegro_exit();  // holds the settings as data only: it writes nothing

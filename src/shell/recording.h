@@ -22,6 +22,38 @@
 // closing line "played back N frames, score S, digest D" is printed, and any
 // difference from the recorded digests is reported on standard error.
 //
+// What is recorded is what was played, on every path into, through and out
+// of a recorded frame:
+// - The numbers: every rule draws from the game's own generator
+//   (state/game_random.h), never from the C library's, which the libraries
+//   the game links draw from when they please (the sound server's client did,
+//   at start-up on a new machine, and a recording then played another game).
+// - Before the first frame: start-up, the title, its pause menu and the
+//   attract mode's demos (which put the whole state of play and the
+//   generator back, shell/play_state.h) leave the state of play as the
+//   program started; the level the title offered is the recorded level.
+// - A level start and its banner: drawn from the state and the generator
+//   alone; no button is read until the first frame. The save before it holds
+//   the level before, whole.
+// - A frame: the ship's actions, mapped from the buttons by the control
+//   string, are play's only input, and they are what is stored. A frame goes
+//   into the recording only once it is whole (after_recorded_frame): one cut
+//   short by a quit (the window's close button or a quit signal, both acted
+//   on at a flip, also in a pause menu opened mid-frame) is not in the file,
+//   whose digest and score are then the frame's before, as a playback ends.
+// - The pause menu, opened by SELECT or by the window losing the keyboard:
+//   the frame's actions were read before it opened, it changes volumes and
+//   controls but nothing of play, and its own button is never stored. Focus
+//   changes, and the full-screen switch that brings them, only open it.
+// - Time: a frame is a frame however long it takes; a slow machine plays
+//   fewer of them a second, never other ones, and no rule reads a clock.
+// - Standard output: nothing printed is read back; a reader that has gone
+//   only loses the lines.
+// - The end: the frame that lost the last ship is recorded, and the file
+//   written, before the game-over message and the initials, which change
+//   nothing of play; the level-complete screen between levels waits for a
+//   button but changes nothing of play either.
+//
 // File layout, every number little-endian:
 //
 //   offset size  field

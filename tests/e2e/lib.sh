@@ -18,15 +18,23 @@ e2e_workdir() {
     echo "$dir"
 }
 
-# Starts the game in GAME_DIR (made by e2e_workdir unless already set) with the
-# given options; stdout and stderr go to GAME_DIR/out and GAME_DIR/err.
-e2e_start_game() {
+# Starts COMMAND... as the game in GAME_DIR (made by e2e_workdir unless
+# already set): the game's binary, or env with settings before it; its stdout
+# and stderr go to GAME_DIR/out and GAME_DIR/err.
+e2e_launch() {
     [ -n "${GAME_DIR:-}" ] || GAME_DIR=$(e2e_workdir)
     # Windows of games already running, so e2e_wait_window finds this one's.
     E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-    ( cd "$GAME_DIR" && exec "$GAME_BIN" "$@" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
+    # Emptied here, not only by the game's redirection: a wait for a line that
+    # ran before the game had started would find the last game's lines.
+    : >"$GAME_DIR/out"
+    : >"$GAME_DIR/err"
+    ( cd "$GAME_DIR" && exec "$@" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
     GAME_PID=$!
 }
+
+# Starts the game in GAME_DIR with the given options (see e2e_launch).
+e2e_start_game() { e2e_launch "$GAME_BIN" "$@"; }
 
 # Waits until FILE holds a line matching the extended regex, or TIMEOUT seconds.
 e2e_wait_for_line() {
@@ -35,6 +43,17 @@ e2e_wait_for_line() {
         grep -q -E -- "$pattern" "$file" 2>/dev/null && return 0
         sleep 0.1
     done
+    return 1
+}
+
+# Whether the recording FILE (relative to GAME_DIR, or absolute) plays back
+# headless as recorded. Its lines go to GAME_DIR/replay_out and replay_err,
+# read by the caller; when it differs, the replay's own account of where play
+# went its own way is shown, so a failure can be read from the log alone.
+e2e_replays_as_recorded() {
+    (cd "$GAME_DIR" && "$(dirname "$GAME_BIN")/replay" "$1" >"$GAME_DIR/replay_out" 2>"$GAME_DIR/replay_err") &&
+        return 0
+    grep -h -E '^Playback:|DIFFERS|^Cannot' "$GAME_DIR/replay_out" "$GAME_DIR/replay_err" | sed 's/^/    /'
     return 1
 }
 
@@ -250,7 +269,24 @@ e2e_check() {
     else
         echo "  FAIL  $name"
         E2E_FAILS=$((E2E_FAILS + 1))
+        e2e_show_failure
     fi
+}
+
+# What the game in play said last and showed, at a failed check: its last
+# lines on the log (so a failure can be read from a CI log alone) and a
+# screenshot, fail_<n>.png, among the file's artifacts.
+e2e_show_failure() {
+    local f
+    [ -n "${GAME_DIR:-}" ] && [ -d "$GAME_DIR" ] || return 0
+    for f in out err; do
+        [ -s "$GAME_DIR/$f" ] || continue
+        echo "    the game's last lines on $f:"
+        grep -v '^Loading ' "$GAME_DIR/$f" | tail -n 6 | sed 's/^/      /'
+    done
+    [ -n "${E2E_ARTIFACTS:-}" ] && [ -n "${GAME_WID:-}" ] &&
+        timeout 10 import -window "$GAME_WID" "$E2E_ARTIFACTS/fail_$E2E_FAILS.png" 2>/dev/null
+    return 0
 }
 
 # Ends a test file: its status is the number of failed checks.

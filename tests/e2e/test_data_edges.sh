@@ -10,7 +10,6 @@
 source "$(dirname "$0")/lib.sh"
 
 BUILD_DIR=$(dirname "$GAME_BIN")
-REPLAY_BIN=$BUILD_DIR/replay
 CLOSE_BIN=${WM_CLOSE:-$BUILD_DIR/wm_close}
 STORED_BEST=50
 SCRATCH=$(mktemp -d /tmp/skarvelin-edges.XXXXXX)
@@ -63,9 +62,7 @@ sleep 5
 e2e_wait_exit 20
 e2e_check "closed stdout: the game is not killed by it (status 0, not 141)" [ "$E2E_STATUS" = 0 ]
 e2e_check "closed stdout: the new best score is saved" best_beaten "$GAME_DIR/skarvelin.ini"
-(cd "$GAME_DIR" && "$REPLAY_BIN" game.skrec >"$GAME_DIR/replay_out" 2>&1)
-e2e_check "closed stdout: the recording is saved and plays back" [ $? = 0 ]
-grep -E 'Cannot|DIFFERS' "$GAME_DIR/replay_out" | sed 's/^/    /' 
+e2e_check "closed stdout: the recording is saved and plays back" e2e_replays_as_recorded game.skrec
 rm -rf "$GAME_DIR"
 
 # Standard output and error closed outright: their numbers must not go to the
@@ -98,10 +95,7 @@ GAME_DIR=$SCRATCH/run
 mkdir -p "$GAME_DIR"
 SETTINGS=$HOME_DIR/.config/skarvelin/skarvelin.ini
 RECORDING="$SCRATCH/récs/partie n°1.skrec"
-E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-( cd "$GAME_DIR" && exec env -u XDG_CONFIG_HOME HOME="$HOME_DIR" "$PREFIX/bin/skarvelin" -L 5 -U \
-    -R "$RECORDING" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
-GAME_PID=$!
+e2e_launch env -u XDG_CONFIG_HOME HOME="$HOME_DIR" "$PREFIX/bin/skarvelin" -L 5 -U -R "$RECORDING"
 play_wave_then_close
 e2e_check "non-ASCII: the installed game starts and ends with status 0" [ "$E2E_STATUS" = 0 ]
 grep -E '^(Error|Cannot)' "$GAME_DIR/err" | sed 's/^/    /'
@@ -109,11 +103,7 @@ e2e_check "non-ASCII: the best score is saved under HOME" best_beaten "$SETTINGS
 e2e_check "non-ASCII: the recording is saved" [ -s "$RECORDING" ]
 # The recording plays back, with the settings under XDG_CONFIG_HOME this time.
 XDG=$SCRATCH/xdg-ü
-: >"$GAME_DIR/out"
-E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-( cd "$GAME_DIR" && exec env XDG_CONFIG_HOME="$XDG" HOME="$HOME_DIR" "$PREFIX/bin/skarvelin" \
-    -P "$RECORDING" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
-GAME_PID=$!
+e2e_launch env XDG_CONFIG_HOME="$XDG" HOME="$HOME_DIR" "$PREFIX/bin/skarvelin" -P "$RECORDING"
 e2e_leave_title
 e2e_check "non-ASCII: -P plays the recording back" e2e_wait_for_line "$GAME_DIR/out" '^played back ' 40
 "$CLOSE_BIN" "$GAME_WID"
@@ -121,10 +111,7 @@ e2e_wait_exit 20
 e2e_check "non-ASCII: the playback ends with status 0" [ "$E2E_STATUS" = 0 ]
 mkdir -p "$XDG/skarvelin"
 write_stored_best "$XDG/skarvelin/skarvelin.ini"
-E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-( cd "$GAME_DIR" && exec env XDG_CONFIG_HOME="$XDG" "$PREFIX/bin/skarvelin" -L 5 -U \
-    >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
-GAME_PID=$!
+e2e_launch env XDG_CONFIG_HOME="$XDG" "$PREFIX/bin/skarvelin" -L 5 -U
 play_wave_then_close
 e2e_check "non-ASCII: the best score is saved under XDG_CONFIG_HOME" \
     best_beaten "$XDG/skarvelin/skarvelin.ini"
@@ -173,9 +160,7 @@ chmod 777 "$GAME_DIR"
 write_stored_best "$GAME_DIR/skarvelin.ini"
 chmod 000 "$GAME_DIR/skarvelin.ini"
 original=$(cat "$GAME_DIR/skarvelin.ini")
-E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-( cd "$GAME_DIR" && exec "${AS_NOBODY[@]}" "$GAME_BIN" -L 5 -U >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
-GAME_PID=$!
+e2e_launch "${AS_NOBODY[@]}" "$GAME_BIN" -L 5 -U
 play_wave_then_close
 e2e_check "unreadable: said once at start-up" [ "$(grep -c -x -F \
     'Cannot read settings from skarvelin.ini: Permission denied' "$GAME_DIR/err")" = 1 ]

@@ -73,8 +73,7 @@ echo "    the wave lasted until ${SECONDS}s into the test"
 sleep 2
 kill -KILL "$GAME_PID"
 e2e_wait_exit 10
-(cd "$GAME_DIR" && "$REPLAY_BIN" "$RECORDING" >"$GAME_DIR/replay_out" 2>"$GAME_DIR/replay_err")
-e2e_check "the killed game's recording plays back as recorded" [ $? = 0 ]
+e2e_check "the killed game's recording plays back as recorded" e2e_replays_as_recorded "$RECORDING"
 frames=$(grep -E '^played back' "$GAME_DIR/replay_out" | sed -E 's/^played back ([0-9]+) frames.*/\1/')
 echo "    recording after the kill: $frames frames"
 e2e_check "it holds the survival wave's frames" bash -c "[ '${frames:-0}' -ge 60 ]"

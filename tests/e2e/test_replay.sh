@@ -26,14 +26,6 @@ for tool in "$REPLAY_BIN" "$CLOSE_BIN"; do
     [ -x "$tool" ] || { echo "  FAIL  missing $tool (build the replay and wm_close targets)"; exit 1; }
 done
 
-# Whether the replay of RECORDING (run from GAME_DIR) plays as recorded; when
-# not, every line it said about where play went its own way is shown.
-replays_as_recorded() {
-    (cd "$GAME_DIR" && "$REPLAY_BIN" "$1" >"$GAME_DIR/replay_out" 2>"$GAME_DIR/replay_err") && return 0
-    grep -h -E '^Playback:|DIFFERS|^Cannot' "$GAME_DIR/replay_out" "$GAME_DIR/replay_err" | sed 's/^/    /'
-    return 1
-}
-
 # --- record a game in the window, closed mid-game --------------------------------
 # With a HOME of its own and no runtime folder, as on a new machine or after a
 # fresh boot: the sound server's client then names a folder at random as the
@@ -42,10 +34,7 @@ replays_as_recorded() {
 GAME_DIR=$(e2e_workdir)
 RECORDING=$GAME_DIR/window_game.skrec
 mkdir "$GAME_DIR/home"
-E2E_OLD_WINDOWS=" $(xdotool search --name '^Skarvelin$' 2>/dev/null | tr '\n' ' ')"
-( cd "$GAME_DIR" && exec env -u XDG_RUNTIME_DIR -u PULSE_RUNTIME_PATH HOME="$GAME_DIR/home" \
-    "$GAME_BIN" -R "$RECORDING" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
-GAME_PID=$!
+e2e_launch env -u XDG_RUNTIME_DIR -u PULSE_RUNTIME_PATH HOME="$GAME_DIR/home" "$GAME_BIN" -R "$RECORDING"
 e2e_check "the option's line" e2e_wait_for_line "$GAME_DIR/out" "^Recording to $RECORDING\$" 10
 e2e_check "the game starts from the title" e2e_leave_title
 sleep 1.5  # the banner and the fade-in
@@ -81,7 +70,7 @@ e2e_check "it holds a second or more of play" \
     bash -c "[ \$(echo '$RECORDED' | cut -d' ' -f1) -ge 60 ]"
 
 # --- the same game headless ------------------------------------------------------
-e2e_check "the headless replay plays it as recorded" replays_as_recorded "$RECORDING"
+e2e_check "the headless replay plays it as recorded" e2e_replays_as_recorded "$RECORDING"
 e2e_check "headless: same frames, score and digest as the window game" \
     same_end "$(end_of_game "$GAME_DIR/replay_out" 'played back')" "$RECORDED"
 
