@@ -309,9 +309,14 @@ e2e_done() {
 e2e_own_desktop() {
     local size=$1 told display=""
     told=$(mktemp /tmp/skarvelin-display.XXXXXX)
-    # What the server says (a fatal error, a reset) is kept beside the
-    # file's screenshots: a desktop that goes away mid-test leaves only that.
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$told" \
+    # What the server says (a fatal error) is kept beside the file's
+    # screenshots: a desktop that goes away mid-test leaves only that.
+    # -noreset: by default the server resets when its last client leaves,
+    # and the reset closes every connection it has, also one made a moment
+    # before by the next game, which then finds no display. Between two
+    # games a test desktop often has no other client, so the next game
+    # started as the last one stopped would meet exactly that.
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$told" \
         >/dev/null 2>"${E2E_ARTIFACTS:-/tmp}/xvfb_${size}.log" &
     E2E_DESKTOP_PID=$!
     for _ in $(seq 1 100); do
@@ -324,6 +329,21 @@ e2e_own_desktop() {
     [ -n "$display" ] || { echo "  FAIL  Xvfb did not start a ${size} desktop" >&2; return 1; }
     export DISPLAY=:$display
     for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# The game window's size as WxH, or "none" when no window was found: with no
+# id, xwininfo would wait for a click on a window, for ever.
+e2e_window_size() {
+    [ -n "${GAME_WID:-}" ] || { echo none; return; }
+    xwininfo -id "$GAME_WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
+}
+
+# The game window's absolute position and size as X,Y,WxH, or "none".
+e2e_window_geometry() {
+    [ -n "${GAME_WID:-}" ] || { echo none; return; }
+    xwininfo -id "$GAME_WID" | awk '
+        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y "," w "x" h }'
 }
 
 # Starts the game with the given settings file contents (empty: none) and

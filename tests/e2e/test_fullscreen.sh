@@ -16,24 +16,17 @@ trap 'kill $wm_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 # The window manager is up once it has claimed the desktop.
 for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-# The game window's absolute position and size as X,Y,WxH.
-window_geometry() {
-    xwininfo -id "$GAME_WID" | awk '
-        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y "," w "x" h }'
-}
-
 # Waits until the window's geometry is $1 (the window manager moves it a
 # little after the game asks), up to 10 s; with "size" as $2, only its WxH.
 wait_geometry() {
     local want=$1 part=${2:-} now i
     for ((i = 0; i < 100; i++)); do
-        now=$(window_geometry)
+        now=$(e2e_window_geometry)
         [ "$part" = size ] && now=${now##*,}
         [ "$now" = "$want" ] && return 0
         sleep 0.1
     done
-    echo "    window is $(window_geometry), not $want"
+    echo "    window is $(e2e_window_geometry), not $want"
     return 1
 }
 

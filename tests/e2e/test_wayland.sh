@@ -138,24 +138,17 @@ output_shot() {
     DISPLAY=$SEAT_DISPLAY import -window root png:- | convert - -crop 1920x1080+0+0 +repage "$1"
 }
 
-# The game window's absolute position and size as X,Y,WxH (XWayland's
-# coordinates are the output's).
-window_geometry() {
-    xwininfo -id "$GAME_WID" | awk '
-        /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y "," w "x" h }'
-}
-
+# Window geometries are XWayland's, in the output's coordinates.
 # Waits until the window's geometry is $1, or only its WxH with "size" as $2.
 wait_geometry() {
     local want=$1 part=${2:-} now i
     for ((i = 0; i < 100; i++)); do
-        now=$(window_geometry)
+        now=$(e2e_window_geometry)
         [ "$part" = size ] && now=${now##*,}
         [ "$now" = "$want" ] && return 0
         sleep 0.1
     done
-    echo "    window is $(window_geometry), not $want"
+    echo "    window is $(e2e_window_geometry), not $want"
     return 1
 }
 wait_size() { wait_geometry "$1" size; }
@@ -199,7 +192,7 @@ not_full_screen() { ! window_full_screen; }
 # to the output gets a few more tries.
 output_shows_window() {
     local tag=$1 geo x y size i
-    geo=$(window_geometry)
+    geo=$(e2e_window_geometry)
     x=${geo%%,*} y=${geo#*,} y=${y%%,*} size=${geo##*,}
     for ((i = 0; i < 5; i++)); do
         e2e_screenshot "$E2E_ARTIFACTS/${tag}_window.png"
@@ -265,7 +258,7 @@ desktop_back() {
 # pixels) below the shell's panel, where the player can reach its buttons.
 window_on_output() {
     local geo x y
-    geo=$(window_geometry)
+    geo=$(e2e_window_geometry)
     x=${geo%%,*} y=${geo#*,} y=${y%%,*}
     [ "$x" -ge 0 ] && [ $((x + 960)) -le 1920 ] && [ "$y" -ge $((32 + 27)) ] && [ $((y + 720)) -le 1080 ] ||
         { echo "    window at $geo"; return 1; }
@@ -373,7 +366,7 @@ for row in "${OTHERS[@]}"; do
     wait "$OTHER_PID" 2>/dev/null
     OTHER_PID=""
     # The player clicks the game to go back to it.
-    geo=$(window_geometry)
+    geo=$(e2e_window_geometry)
     x=${geo%%,*} y=${geo#*,} y=${y%%,*}
     click_at $((x + 480)) $((y + 360))
     e2e_check "...a click gives the game the keyboard back" game_active
@@ -410,7 +403,7 @@ GAME_DIR=$(e2e_workdir)
 e2e_start_game -L 5 -U
 e2e_check "level 5 started with the compositor's keyboard" e2e_leave_title
 sleep 4
-geo=$(window_geometry)
+geo=$(e2e_window_geometry)
 x=${geo%%,*} y=${geo#*,} y=${y%%,*}
 output_shot "$E2E_ARTIFACTS/wayland_close_button.png"
 # The compositor draws the close button at the right end of the title bar,

@@ -9,11 +9,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_own_desktop 1920x1080
 trap 'kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 
-# The game window's size as WxH.
-window_size() {
-    xwininfo -id "$GAME_WID" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'
-}
-
 # Waits for the settled title, keeps a screenshot of it, then starts play.
 title_then_play() {
     e2e_wait_title || return 1
@@ -22,6 +17,15 @@ title_then_play() {
 }
 
 root_window=$(xwininfo -root | awk '/Window id/ { print $4 }')
+
+# The desktop must not reset when its last client leaves: a reset closes
+# every connection it has, the next game's too if it came a moment before
+# (it then ends with "no display"). A mark on the root window left by a
+# client that has gone survives only on a desktop that did not reset.
+xprop -root -f _SKARVELIN_MARK 8s -set _SKARVELIN_MARK kept
+sleep 0.5
+e2e_check "the desktop keeps its state when its last client leaves" \
+    bash -c "xprop -root _SKARVELIN_MARK | grep -q kept"
 
 # The most times any one thread of process PID went to sleep and woke up per
 # second over SECONDS: the library's background thread, which otherwise rests
@@ -49,7 +53,7 @@ wakes_at_most() {
 # --- the default: the largest scale that fits, crisp, pausing on focus loss ----
 start_with_settings ""
 e2e_check "title then play at scale 3" title_then_play
-e2e_check "default window is 960x720 on a 1920x1080 desktop" [ "$(window_size)" = 960x720 ]
+e2e_check "default window is 960x720 on a 1920x1080 desktop" [ "$(e2e_window_size)" = 960x720 ]
 e2e_check "no scale message without a setting" bash -c "! grep -q '^window scale' '$GAME_DIR/out'"
 e2e_check "the window's page line is unchanged" \
     grep -q -x "DOUBLE BUFFERED - SCREEN + SYSTEM BITMAP" "$GAME_DIR/err"
@@ -125,7 +129,7 @@ rm -rf "$GAME_DIR"
 
 # --- the settings file's scale ------------------------------------------------------
 start_with_settings $'[window]\nscale = 2'
-e2e_check "scale = 2 opens a 640x480 window" [ "$(window_size)" = 640x480 ]
+e2e_check "scale = 2 opens a 640x480 window" [ "$(e2e_window_size)" = 640x480 ]
 e2e_wait_title
 e2e_screenshot "$E2E_ARTIFACTS/window_scale2.png"
 e2e_check "scale 2 pixels are crisp 2x2 blocks" crisp_at "$E2E_ARTIFACTS/window_scale2.png" 2
@@ -141,7 +145,7 @@ rm -rf "$GAME_DIR"
 # --- bad settings: the default, and one line saying so --------------------------------
 for bad in 9 0 -1 big; do
     start_with_settings "$(printf '[window]\nscale = %s' "$bad")"
-    size=$(window_size)
+    size=$(e2e_window_size)
     [ "$size" = 960x720 ] || echo "    window is $size"
     e2e_check "scale = $bad falls back to 960x720" [ "$size" = 960x720 ]
     e2e_check "scale = $bad is reported once" \

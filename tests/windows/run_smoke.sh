@@ -56,8 +56,9 @@ x86_64-w64-mingw32-strip -o "$work/smoke.exe" "$exe"
 echo "built smoke.exe in $((SECONDS - start)) s: $(stat -c %s "$exe") bytes," \
   "$(stat -c %s "$work/smoke.exe") stripped"
 
-# A desktop of our own: Xvfb picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$OUT/xvfb.log" &
+# A desktop of our own: Xvfb picks a free display and writes its number; it
+# never resets (see e2e_own_desktop in tests/e2e/lib.sh).
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$OUT/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }

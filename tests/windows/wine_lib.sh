@@ -30,8 +30,9 @@ wine_start() {
   local name=$1 out=$2 start
   work=$(mktemp -d "/tmp/skarvelin-wine-$name.XXXXXX")
   trap wine_cleanup EXIT
-  # A desktop of our own: Xvfb picks a free display and writes its number.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$out/xvfb.log" &
+  # A desktop of our own: Xvfb picks a free display and writes its number;
+  # it never resets (see e2e_own_desktop in tests/e2e/lib.sh).
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$out/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
