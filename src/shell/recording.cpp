@@ -142,6 +142,18 @@ void write_recorded_game() {
     }
 }
 
+// A frame's actions as the control string's letters ("F<", or "none"), into
+// out[0..size). Called by report_divergence.
+void describe_actions(ActionBits actions, char *out, size_t size) {
+    if (size == 0) return;
+    size_t used = 0;
+    for (const ActionDef &row : ACTION_TABLE) {
+        if ((actions & action_mask(row.bit)) != 0 && used + 1 < size) out[used++] = row.character;
+    }
+    out[used] = '\0';
+    if (used == 0) snprintf(out, size, "%s", "none");
+}
+
 // Notes what play had at the first checkpoint that differs. Called by
 // after_recorded_frame at that checkpoint.
 void note_divergence(int frame, StateDigest recorded_digest, StateDigest digest) {
@@ -222,16 +234,6 @@ bool keep_path(char *buffer, const char *path, const char *option) {
 }
 
 } // namespace
-
-void describe_actions(ActionBits actions, char *out, size_t size) {
-    if (size == 0) return;
-    size_t used = 0;
-    for (const ActionDef &row : ACTION_TABLE) {
-        if ((actions & action_mask(row.bit)) != 0 && used + 1 < size) out[used++] = row.character;
-    }
-    out[used] = '\0';
-    if (used == 0) snprintf(out, size, "%s", "none");
-}
 
 const char *recording_status_text(RecordingStatus status) {
     if (status < 0 || status >= NUM_RECORDING_STATUSES) return "unknown status";

@@ -259,7 +259,3 @@ struct PlaybackReport {
     bool matched;            // every frame played, every digest and the score as recorded
 };
 extern PlaybackReport playback_report;  // the last playback's outcome
-
-// The recording's actions as the control string's letters ("F<", "none"),
-// into out[0..size). Used by the playback's report and the replay tool.
-void describe_actions(ActionBits actions, char *out, size_t size);
