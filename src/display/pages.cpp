@@ -5,11 +5,13 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "display/assets.h"
 #include "display/console_screen.h"
 #include "display/window_mode.h"
 #include "display/window_scale.h"
+#include "platform/data_folder.h"
 #include "platform/pacing.h"
 #include "platform/quit_signals.h"
 
@@ -136,6 +138,16 @@ bool pages_complete() {
     return true;
 }
 
+// A background play cannot go without (the fade into a level draws the
+// planet's): a missing or unreadable one ends start-up with its name, as a
+// missing sprite does. Called by load_backgrounds.
+BITMAP *load_background(const char *name) {
+    BITMAP *picture = load_video_bitmap(name);
+    if (picture) return picture;
+    fprintf(stderr, "Error loading %s\n", data_file(name));
+    exit(1);
+}
+
 } // namespace
 
 int setup_pages() {
@@ -167,9 +179,9 @@ int next_page_index(int mode, int index) {
 }
 
 void load_backgrounds() {
-    back_bitmap = load_video_bitmap("data/back.png");
-    space1_bitmap = load_video_bitmap("data/space1.png");
-    space2_bitmap = load_video_bitmap("data/space2.png");
+    back_bitmap = load_background("data/back.png");
+    space1_bitmap = load_background("data/space1.png");
+    space2_bitmap = load_background("data/space2.png");
 }
 
 void flip_page() {

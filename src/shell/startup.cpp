@@ -30,6 +30,7 @@
 #include "shell/timers.h"
 #include "ui/hud.h"
 #include "ui/pause_menu.h"
+#include "ui/screen_art.h"
 
 namespace {
 
@@ -176,6 +177,9 @@ void startup(int argc, char **argv) {
     load_sounds(sound_table, NUM_SOUNDS);
     show_progress(makecol(255, 0, 0));
     load_sprites(sprite_table, NUM_SPRITES);
+    // The screens' pictures too, so a missing or damaged one ends start-up
+    // with its name instead of the first screen that shows it.
+    load_screen_images();
     show_progress(makecol(128, 255, 64));
     install_fps_timer();
 }

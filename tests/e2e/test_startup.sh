@@ -86,6 +86,22 @@ e2e_check "missing font line" bash -c "grep -q -x 'Could not load data/arial.ttf
 e2e_check "no sprite was loaded" bash -c "! grep -q '^Loading' '$GAME_DIR/err'"
 rm -rf "$GAME_DIR"
 
+# --- a background missing or cut short: start-up names it and ends ---------------------
+# (Without the check, START faded into a level over no picture and crashed.)
+for row in "back.png:missing" "back.png:truncated" "space1.png:missing" "space2.png:truncated"; do
+    file=${row%%:*}
+    how=${row#*:}
+    GAME_DIR=$(workdir_without "$file")
+    [ "$how" = truncated ] && head -c 3000 "$DATA_SRC/$file" >"$GAME_DIR/data/$file"
+    e2e_start_game
+    e2e_wait_exit 30
+    e2e_check "$how $file: status 1" [ "$E2E_STATUS" = 1 ]
+    e2e_check "$how $file: named on the last line" bash -c \
+        "tail -n 1 '$GAME_DIR/err' | grep -q -x 'Error loading data/$file'"
+    e2e_stop_game
+    rm -rf "$GAME_DIR"
+done
+
 # --- a missing title picture: the title cannot be drawn, so the game ends ------------
 GAME_DIR=$(workdir_without titlescreen.png)
 e2e_start_game
