@@ -97,6 +97,9 @@ void take_input(TitleVisit &visit, ActionBits flags) {
         flip_page();
         clear_to_color(draw_page(), makecol(0, 0, 16));
         pause_menu();
+        // START leaves the menu and is still held as the title comes back:
+        // it must not start a game too.
+        visit.held_since_menu = true;
     } else if (flags & action_mask(ACTION_START)) {
         visit.result = TITLE_PLAY;
     } else if ((flags & action_mask(ACTION_WEAPON_PREV)) &&
@@ -139,8 +142,9 @@ void title_pass(TitleVisit &visit) {
     masked_blit(visit.level_panel, page, 0, 0, LEVEL_PANEL_X, LEVEL_PANEL_Y, PANEL_W, PANEL_H);
     const ActionBits flags = read_actions();
     visit.idle = flags == 0 ? visit.idle + 1 : 0;
+    if (flags == 0) visit.held_since_menu = false;
     if (visit.cooldown > 0) visit.cooldown--;
-    if (visit.cooldown == 0 && flags != 0) take_input(visit, flags);
+    if (visit.cooldown == 0 && flags != 0 && !visit.held_since_menu) take_input(visit, flags);
     render_level_panel(visit.level_panel);
     flip_page();
 }

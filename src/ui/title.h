@@ -22,6 +22,7 @@ struct TitleVisit {
     BITMAP *level_panel;   // start level, redrawn after input
     int idle = 0;          // passes in a row without a button
     int passes = 0;        // passes of this visit: the twinkling stars' clock
+    bool held_since_menu = false;  // buttons held as the menu closed: none counts until all are let go
 };
 
 // Shows the title until the player starts a game or quits; returns

@@ -184,6 +184,28 @@ TEST_F(TitleTest, ResultsOfTheButtons) {
     }
 }
 
+// The menu opened from the title is left with START, which is then still
+// held as the title comes back: that press left the menu and must not start
+// a game as well. Let go and pressed again, START plays.
+int menu_flips = 0;  // flips since SELECT opened the menu
+void press_start_in_the_menu(BITMAP *) {
+    if (++menu_flips == 4) set_scripted_buttons(bit(Button::START));
+}
+
+TEST_F(TitleTest, StartThatLeftTheMenuStartsNoGameUntilPressedAgain) {
+    visit.cooldown = 0;
+    menu_flips = 0;
+    set_flip_watcher(press_start_in_the_menu);
+    hold(bit(Button::SELECT), 1);  // the menu runs inside this pass until START
+    set_flip_watcher(nullptr);
+    ASSERT_GE(menu_flips, 4) << "the menu did not open";
+    hold(bit(Button::START), 30);  // held on for half a second
+    EXPECT_EQ(visit.result, TITLE_RUNNING) << "the START that left the menu started a game";
+    hold(0, 1);
+    hold(bit(Button::START), 1);
+    EXPECT_EQ(visit.result, TITLE_PLAY);
+}
+
 TEST_F(TitleTest, ChromeScrollsByEightAndWrapsAfter112) {
     set_scripted_buttons(0);
     std::vector<int> seen;
