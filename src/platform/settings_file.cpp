@@ -9,6 +9,7 @@
 
 #include "platform/folders.h"
 #include "platform/safe_write.h"
+#include "platform/small_file.h"
 
 namespace {
 
@@ -50,22 +51,13 @@ void say_save_failure(const char *reason) {
     fputs(line.c_str(), stderr);
 }
 
-// Reads the whole file at path into bytes. Returns 0, or the errno of a file
-// that is there but cannot be read. A missing file, a path through a
-// non-folder and a folder in the file's place hold no settings: they read
-// as empty, as the library reads them. Called by hold_settings_in_memory.
-int read_whole_file(const char *path, std::string &bytes) {
-    bytes.clear();
-    FILE *f = fopen(path, "rb");
-    if (!f) return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-    const int err = ferror(f) ? errno : 0;
-    fclose(f);
-    if (err == 0) return 0;
-    bytes.clear();
-    return err == EISDIR ? 0 : (err != 0 ? err : EIO);
+// Why a settings file could not be read, in words: an errno's text, or one
+// of read_small_file's own refusals. Called by hold_settings_in_memory.
+std::string read_failure_text(int status) {
+    if (status == SMALL_FILE_NOT_REGULAR) return "not a regular file";
+    if (status == SMALL_FILE_TOO_LARGE)
+        return "larger than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes";
+    return strerror(status);
 }
 
 } // namespace
@@ -75,17 +67,23 @@ void use_settings_file(const char *path) {
     settings_unreadable = false;
     saved_text_known = false;
     last_failure.clear();
-    set_config_file(settings_path);
+    // The library reads the file too as it starts (its own sections), and
+    // would wait for ever on a named pipe and parse a huge file line by line
+    // in a time that grows with the square of its lines. It is handed the
+    // file only when ours would read it; otherwise a name no file has.
+    std::string bytes;
+    set_config_file(read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes) == 0 ? settings_path
+                                                                                  : "");
 }
 
 void hold_settings_in_memory() {
     std::string bytes;
-    const int err = read_whole_file(settings_path, bytes);
+    const int err = read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes);
     if (err != 0) {
+        const std::string why = read_failure_text(err);
         settings_unreadable = true;
-        unread_reason = std::string("it could not be read (") + strerror(err) +
-                        "), so it is left as it was";
-        fprintf(stderr, "Cannot read settings from %s: %s\n", settings_path, strerror(err));
+        unread_reason = "it could not be read (" + why + "), so it is left as it was";
+        fprintf(stderr, "Cannot read settings from %s: %s\n", settings_path, why.c_str());
     }
     set_config_data(bytes.data(), static_cast<int>(bytes.size()));
     saved_text = settings_text();

@@ -8,7 +8,13 @@
 // which writes the same text atomically, is the only writer.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The largest settings file the game reads: two hundred times what the game
+// itself writes. A larger one is not read (nor written over), nor is a
+// named pipe, a device or a socket in its place.
+constexpr size_t MAX_SETTINGS_BYTES = 16384;
 
 // Names the settings file and hands it to the library's configuration layer.
 // Must run before allegro_init (after it, the library reads nothing).
@@ -17,10 +23,11 @@ void use_settings_file(const char *path);
 
 // Reads the named settings file again and gives the library its text as data,
 // so that the library no longer knows any file to write back to. A file that
-// is there but cannot be read (no permission, an I/O error) is said once
-// ("Cannot read settings from <path>: <reason>"), the game plays with the
-// defaults, and no save of this run writes over it. Called by startup right
-// after allegro_init, and by tests after use_settings_file.
+// is there but cannot be read (no permission, an I/O error, not a regular
+// file, larger than MAX_SETTINGS_BYTES) is said once ("Cannot read settings
+// from <path>: <reason>"), the game plays with the defaults, and no save of
+// this run writes over it. Never waits on a named pipe. Called by startup
+// right after allegro_init, and by tests after use_settings_file.
 void hold_settings_in_memory();
 
 // Settings in memory only, no file: save_settings writes nothing and succeeds.

@@ -172,6 +172,32 @@ e2e_check "unreadable: the file is left as it was" \
     bash -c "[ \"\$(cat '$GAME_DIR/skarvelin.ini')\" = '$original' ] && [ \"\$(stat -c %a '$GAME_DIR/skarvelin.ini')\" = 0 ]"
 rm -rf "$GAME_DIR"
 
+# --- a named pipe or a huge file in the settings file's place -------------------------------
+# Neither may hold start-up up (a pipe with no writer did for ever; 2 MB of
+# junk took over a minute): one line says so, the game plays, nothing is
+# written over it.
+for kind in pipe huge; do
+    GAME_DIR=$(e2e_workdir)
+    if [ "$kind" = pipe ]; then
+        mkfifo "$GAME_DIR/skarvelin.ini"
+        reason="not a regular file"
+    else
+        head -c 2000000 /dev/urandom | base64 >"$GAME_DIR/skarvelin.ini"
+        reason="larger than 16384 bytes"
+    fi
+    before=$(stat -c '%F %s %Y' "$GAME_DIR/skarvelin.ini")
+    e2e_start_game -L 5 -U
+    e2e_check "$kind in the settings' place: the title comes within 20 s" \
+        e2e_wait_for_line "$GAME_DIR/err" '^Loading data/boss\.png$' 20
+    e2e_check "$kind: said once" [ "$(grep -c -x -F \
+        "Cannot read settings from skarvelin.ini: $reason" "$GAME_DIR/err")" = 1 ]
+    play_wave_then_close
+    e2e_check "$kind: the game plays and ends with status 0" [ "$E2E_STATUS" = 0 ]
+    e2e_check "$kind: left as it was" [ "$(stat -c '%F %s %Y' "$GAME_DIR/skarvelin.ini")" = "$before" ]
+    e2e_stop_game
+    rm -rf "$GAME_DIR"
+done
+
 # --- -R onto a folder, and a file of the player's named like a temporary file --------------
 GAME_DIR=$(e2e_workdir)
 mkdir "$GAME_DIR/recs"

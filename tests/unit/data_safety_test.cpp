@@ -386,6 +386,68 @@ TEST_F(SettingsSaveTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     EXPECT_FALSE(temp_left());
 }
 
+// What stands in the settings file's place and must not be read: a named
+// pipe with no writer (it held start-up up for ever), a file over the limit
+// (its lines took a time growing with their square). Each is refused at once
+// with one line, the game plays with the defaults, and no save writes over it.
+TEST_F(SettingsSaveTest, APipeOrAHugeFileIsRefusedAtOnceAndNeverWrittenOver) {
+    struct Case {
+        const char *what;
+        bool pipe;          // a named pipe, else a regular file of `bytes` bytes
+        size_t bytes;
+        const char *reason;
+    } cases[] = {
+        {"a named pipe with no writer", true, 0, "not a regular file"},
+        {"one byte over the limit", false, MAX_SETTINGS_BYTES + 1, "larger than 16384 bytes"},
+        {"two megabytes of junk", false, 2 << 20, "larger than 16384 bytes"},
+    };
+    chmod(dir.c_str(), 0777);
+    for (const Case &c : cases) {
+        const std::string file = path("skarvelin.ini"), err = path("err");
+        unlink(file.c_str());
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(file.c_str(), 0666), 0) << c.what;
+        } else {
+            write(file, "[user]\nmus = 30\n" + std::string(c.bytes - 16, '#'));
+        }
+        const int status = in_child_as_nobody(err, [&] {
+            alarm(10);  // a wait on the pipe ends the child instead of the tests
+            use_settings_file(file.c_str());
+            hold_settings_in_memory();
+            if (get_config_int("user", "mus", -1) != -1) return 2;  // the file was read
+            set_config_int("user", "mus", 10);
+            return save_settings() ? 3 : 0;
+        });
+        EXPECT_EQ(status, 0) << c.what << " (2: read, 3: a save said it was done, -1: it hung)";
+        EXPECT_EQ(read(err), "Cannot read settings from " + file + ": " + c.reason + "\n"
+                             "Cannot save settings to " + file + ": it could not be read (" +
+                             c.reason + "), so it is left as it was\n") << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(file.c_str(), &st), 0) << c.what;
+        EXPECT_EQ(S_ISFIFO(st.st_mode), c.pipe) << c.what;
+        if (!c.pipe) {
+            EXPECT_EQ(static_cast<size_t>(st.st_size), c.bytes) << c.what;
+        }
+        EXPECT_FALSE(temp_left()) << c.what;
+    }
+    unlink(path("skarvelin.ini").c_str());
+}
+
+// A file at the limit is still the player's: read and saved as any other.
+TEST_F(SettingsSaveTest, AFileAtTheLimitIsRead) {
+    const std::string file = path("s.ini");
+    const std::string head = "[user]\nmus = 30\n";
+    write(file, head + std::string(MAX_SETTINGS_BYTES - head.size(), '#'));
+    use_settings_file(file.c_str());
+    testing::internal::CaptureStderr();
+    hold_settings_in_memory();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(get_config_int("user", "mus", -1), 30);
+    set_config_int("user", "mus", 31);
+    EXPECT_TRUE(save_settings());
+    EXPECT_EQ(read(file), "[user]\nmus = 31\n");
+}
+
 TEST_F(SettingsSaveTest, NothingIsWrittenWhenNothingChanged) {
     // A hand-written file: its comments and spacing are the player's own.
     const std::string file = path("s.ini"), mine = "# my scores\n[user]\n  mus=30\n";
