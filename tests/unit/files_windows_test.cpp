@@ -16,6 +16,7 @@
 
 #include "platform/folders.h"
 #include "platform/safe_write.h"
+#include "platform/small_file.h"
 #include "platform/user_folders.h"
 #include "platform/wide_text_windows.h"
 #include "shell/paths.h"
@@ -173,6 +174,24 @@ TEST(WindowsFolders, RunningBinaryFolderHoldsTheTestsAndUsesForwardSlashes) {
     EXPECT_TRUE(fs::exists(fs::path(wide_from_utf8(folder)) / "unit_tests.exe")) << folder;
     char tiny[4];
     EXPECT_FALSE(running_binary_folder(tiny, sizeof tiny)) << "a buffer too small says so";
+}
+
+
+// The settings file's reader in a folder whose name is not ASCII: a file up
+// to the limit whole, one byte more refused unread, a folder and a missing
+// file read as empty.
+TEST_F(WindowsFiles, SmallFilesAreReadWholeAndLargeOnesRefused) {
+    const fs::path small = root / named("réglages.ini"), large = root / named("grössere.ini");
+    write(small, std::string(100, 'a'));
+    write(large, std::string(101, 'b'));
+    std::string bytes = "left over";
+    EXPECT_EQ(read_small_file(utf8(small).c_str(), 100, bytes), 0);
+    EXPECT_EQ(bytes, std::string(100, 'a'));
+    EXPECT_EQ(read_small_file(utf8(large).c_str(), 100, bytes), SMALL_FILE_TOO_LARGE);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(read_small_file(utf8(root).c_str(), 100, bytes), 0);
+    EXPECT_EQ(bytes, "");
+    EXPECT_EQ(read_small_file(utf8(root / "missing.ini").c_str(), 100, bytes), 0);
 }
 
 } // namespace
