@@ -1,0 +1,124 @@
+// A settings file as an editor may have saved it (Windows' Notepad among
+// them): with a byte-order mark, in UTF-16 of either byte order, with CR LF
+// line ends. The best score must be read, and a save must write the file back
+// in the form it came in, with no second copy of a section.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include <allegro.h>
+
+#include "platform/settings_file.h"
+#include "shell/headless.h"
+#include "shell/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path &p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path &p, const std::string &bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// ASCII text in UTF-16 of a byte order, after its byte-order mark.
+std::string utf16(const std::string &ascii, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+// Windows' line ends.
+std::string crlf(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+class SettingsForm : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(headless_init(false));
+        // A folder of this test's and this process's own: CTest runs tests side by side.
+        folder = fs::temp_directory_path() /
+                 (std::string("skarvelin-form-") +
+                  testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                  std::to_string(getpid()));
+        fs::create_directories(folder);
+        file = folder / "skarvelin.ini";
+        // The game's own text for a best of 50000 and a music volume.
+        use_settings_in_memory();
+        write_checked_value("score", "high", 50000);
+        set_config_int("user", "mus", 30);
+        stored = settings_text();
+        write_checked_value("score", "high", 60000);
+        set_config_int("user", "mus", 30);
+        saved = settings_text();
+    }
+    void TearDown() override {
+        use_settings_in_memory();
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    fs::path folder, file;
+    std::string stored;  // the text holding 50000
+    std::string saved;   // the same text after a best of 60000
+};
+
+TEST_F(SettingsForm, AFileIsReadAndWrittenBackInTheFormItCameIn) {
+    struct Case {
+        const char *what;
+        std::string (*form)(const std::string &);
+    } cases[] = {
+        {"plain", [](const std::string &t) { return t; }},
+        {"CR LF", [](const std::string &t) { return crlf(t); }},
+        {"UTF-8 with a byte-order mark, CR LF",
+         [](const std::string &t) { return "\xEF\xBB\xBF" + crlf(t); }},
+        {"UTF-16 little endian, CR LF", [](const std::string &t) { return utf16(crlf(t), false); }},
+        {"UTF-16 big endian", [](const std::string &t) { return utf16(t, true); }},
+    };
+    for (const Case &c : cases) {
+        write_file(file, c.form(stored));
+        use_settings_file(file.string().c_str());
+        testing::internal::CaptureStderr();
+        hold_settings_in_memory();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(read_checked_value("score", "high"), 50000) << c.what;
+        EXPECT_EQ(get_config_int("user", "mus", -1), 30) << c.what;
+        write_checked_value("score", "high", 60000);
+        EXPECT_TRUE(save_settings()) << c.what;
+        EXPECT_EQ(read_file(file), c.form(saved)) << c.what;
+    }
+}
+
+// UTF-16 by its mark but cut in the middle of a letter: not read, and not
+// written over either, since it may hold the player's scores.
+TEST_F(SettingsForm, DamagedUtf16IsRefusedAndLeftAlone) {
+    const std::string damaged = utf16(stored, false) + "x";
+    write_file(file, damaged);
+    use_settings_file(file.string().c_str());
+    testing::internal::CaptureStderr();
+    hold_settings_in_memory();
+    write_checked_value("score", "high", 60000);
+    EXPECT_FALSE(save_settings());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Cannot read settings from " + file.string() + ": damaged UTF-16 text\n"),
+              std::string::npos) << said;
+    EXPECT_EQ(read_file(file), damaged);
+}
+
+} // namespace
