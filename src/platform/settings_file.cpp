@@ -34,6 +34,8 @@ TextForm file_form = {TextEncoding::UTF8, false};
 
 constexpr char UTF8_BOM[] = "\xEF\xBB\xBF";
 
+void (*settings_merger)(const std::string &) = nullptr;  // the shell's, run before a save
+
 // Adds one "name = value" line as the library writes it. Called by
 // append_section.
 void append_entry(std::string &text, const char *section, const char *name) {
@@ -267,8 +269,33 @@ std::string settings_text() {
     return text;
 }
 
+namespace {
+
+// Hands the merger the file's text when another writer changed it since this
+// copy last read or wrote it. Called by save_settings.
+void merge_file_on_disk() {
+    if (!settings_merger || settings_unreadable || !saved_text_known) return;
+    std::string bytes, on_disk;
+    TextForm form;
+    if (read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes) != 0 ||
+        !decode_settings(bytes, on_disk, form)) {
+        return;
+    }
+    // The library's own layout of it, comparable with what this copy saved.
+    push_config_state();
+    set_config_data(on_disk.data(), static_cast<int>(on_disk.size()));
+    const std::string disk_text = settings_text();
+    pop_config_state();
+    if (disk_text != saved_text) settings_merger(disk_text);
+}
+
+} // namespace
+
+void set_settings_merger(void (*merger)(const std::string &)) { settings_merger = merger; }
+
 bool save_settings() {
     if (settings_path[0] == '\0') return true;
+    merge_file_on_disk();
     const std::string text = settings_text();
     if (saved_text_known && text == saved_text) return true;  // the file already holds it
     if (settings_unreadable) {

@@ -45,6 +45,13 @@ const char *settings_file_path();
 // kept: the library does not hold them. Called by save_settings and tests.
 std::string settings_text();
 
+// Installs what save_settings runs before each save when the file on disk
+// holds other text than this copy of the game last read or wrote there
+// (another copy saved meanwhile): it is handed that text, to fold what must
+// not be lost into the configuration in memory. Null for none. Called by
+// startup (the shell's merge of the best scores and the hall) and tests.
+void set_settings_merger(void (*merger)(const std::string &text_on_disk));
+
 // Writes the whole configuration held in memory to the settings file, through
 // a symbolic link to its target, keeping the file's mode; nothing is written
 // when the file already holds it. Returns true when the file on disk now holds

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <allegro.h>
 
@@ -98,30 +99,74 @@ bool parse_hall_entry(const char *stored, HallEntry &entry) {
     return true;
 }
 
-void read_hall() {
-    hall = HallTable{};
+namespace {
+
+// The hall as the configuration in memory holds it. Called by read_hall and
+// the merge of a file another copy saved.
+HallTable hall_in_config() {
+    HallTable table = {};
     for (int i = 0; i < HALL_SIZE; i++) {
         char key[8];
         snprintf(key, sizeof key, "%d", i + 1);
         HallEntry entry;
         if (parse_hall_entry(get_config_string(HALL_SECTION, key, nullptr), entry)) {
-            hall_insert(hall, entry);
+            hall_insert(table, entry);
         }
     }
+    return table;
 }
 
-void write_hall() {
+// Stores a hall in the configuration in memory. Called by write_hall and the merge.
+void put_hall_in_config(const HallTable &table) {
     for (int i = 0; i < HALL_SIZE; i++) {
         char key[8];
         snprintf(key, sizeof key, "%d", i + 1);
-        if (i < hall.count) {
+        if (i < table.count) {
             char value[CHECK_TEXT_SIZE + 16];
-            format_hall_entry(hall.entries[i], value, sizeof value);
+            format_hall_entry(table.entries[i], value, sizeof value);
             set_config_string(HALL_SECTION, key, value);
         } else {
             set_config_string(HALL_SECTION, key, nullptr);  // no such key in the file
         }
     }
+}
+
+// How many entries of a table are this very game (score, level, initials).
+int copies_of(const HallTable &table, const HallEntry &entry) {
+    int n = 0;
+    for (int i = 0; i < table.count; i++) {
+        const HallEntry &e = table.entries[i];
+        if (e.score == entry.score && e.level == entry.level &&
+            strcmp(e.initials, entry.initials) == 0) {
+            n++;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void read_hall() { hall = hall_in_config(); }
+
+void write_hall() { put_hall_in_config(hall); }
+
+void merge_saved_results(const std::string &text_on_disk) {
+    push_config_state();
+    set_config_data(text_on_disk.data(), static_cast<int>(text_on_disk.size()));
+    const int high = read_checked_value("score", "high");
+    const int level = read_checked_value("score", "level");
+    const HallTable theirs = hall_in_config();
+    pop_config_state();
+    if (high > read_checked_value("score", "high")) write_checked_value("score", "high", high);
+    if (level > read_checked_value("score", "level")) write_checked_value("score", "level", level);
+    // Every game of either hall keeps its place: an entry both hold (the
+    // games from before both copies started) is not doubled.
+    HallTable merged = hall_in_config();
+    for (int i = 0; i < theirs.count; i++) {
+        const HallEntry &entry = theirs.entries[i];
+        if (copies_of(merged, entry) < copies_of(theirs, entry)) hall_insert(merged, entry);
+    }
+    put_hall_in_config(merged);
 }
 
 // Reads the control string and both volumes from section "user". Called once

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "state/hall.h"
 
@@ -35,6 +36,12 @@ void read_hall();
 // Stores `hall` in section "hall" (in memory; save_settings writes the
 // file), removing the keys of unused places. Called at game over.
 void write_hall();
+
+// Folds into the configuration in memory what a settings file saved by
+// another copy of the game holds and this one must not lower: the higher best
+// score and level, and every game of its hall. The settings file's merger,
+// run before each save once another copy has written the file.
+void merge_saved_results(const std::string &text_on_disk);
 
 // Reads the control string and the two volumes from section "user" and puts
 // them in force. Called once by startup.

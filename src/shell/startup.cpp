@@ -144,6 +144,7 @@ void startup(int argc, char **argv) {
     install_quit_signals();  // a quit signal from here on ends the game at its first frame
     use_plain_text_after_start();
     hold_settings_in_memory();  // from here on only save_settings writes the file
+    set_settings_merger(merge_saved_results);  // a second copy's best is never lowered
     install_keyboard();
     register_png_file_type();
     jpgalleg_init();

@@ -101,4 +101,37 @@ e2e_wait_exit 20
 e2e_check "the playback scored more than the stored best" bash -c "[ '${score:-0}' -gt $STORED_BEST ]"
 after=$(sed -n '/^\[score\]/,/^$/p' "$GAME_DIR/skarvelin.ini")
 e2e_check "the stored scores are untouched" [ "$before" = "$after" ]
+# --- two copies of the game on one settings file ----------------------------------------
+# A plays a survival wave longer and better; B starts after it (A, without the
+# keyboard, pauses), plays a little, and is closed last. B read the file
+# before A saved: its save must not lower the best A left there.
+FIRST_DIR=$(e2e_workdir)
+STORED_BEST=1
+write_stored_best "$FIRST_DIR/skarvelin.ini"
+GAME_DIR=$FIRST_DIR
+e2e_start_game -L 5 -U
+e2e_leave_title
+sleep 6
+FIRST_PID=$GAME_PID FIRST_WID=$GAME_WID
+GAME_DIR=$(e2e_workdir)  # B's own logs; its settings file is A's, through a link
+ln -s "$FIRST_DIR/skarvelin.ini" "$GAME_DIR/skarvelin.ini"
+e2e_start_game -L 5 -U
+e2e_leave_title
+sleep 2
+SECOND_PID=$GAME_PID SECOND_WID=$GAME_WID
+GAME_PID=$FIRST_PID
+"$CLOSE_BIN" "$FIRST_WID"
+e2e_wait_exit 20
+e2e_check "two copies: the first closes with status 0" [ "$E2E_STATUS" = 0 ]
+first_best=$(stored_value "$FIRST_DIR/skarvelin.ini" high)
+GAME_PID=$SECOND_PID
+"$CLOSE_BIN" "$SECOND_WID"
+e2e_wait_exit 20
+e2e_check "two copies: the second closes with status 0" [ "$E2E_STATUS" = 0 ]
+last_best=$(stored_value "$FIRST_DIR/skarvelin.ini" high)
+echo "    best after the first: $first_best, after the second: $last_best"
+e2e_check "two copies: the first's better best is kept" \
+    bash -c "[ '$first_best' != bad ] && [ '$first_best' -gt 1 ] && [ '$last_best' = '$first_best' ]"
+rm -rf "$FIRST_DIR" "$GAME_DIR"
+
 e2e_done

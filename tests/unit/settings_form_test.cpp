@@ -1,7 +1,9 @@
 // A settings file as an editor may have saved it (Windows' Notepad among
 // them): with a byte-order mark, in UTF-16 of either byte order, with CR LF
 // line ends. The best score must be read, and a save must write the file back
-// in the form it came in, with no second copy of a section.
+// in the form it came in, with no second copy of a section. And two copies of
+// the game on one settings file: the one that saves last must not lower what
+// the other saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <allegro.h>
 
 #include "platform/settings_file.h"
+#include "state/hall.h"
 #include "shell/headless.h"
 #include "shell/settings.h"
 
@@ -119,6 +122,49 @@ TEST_F(SettingsForm, DamagedUtf16IsRefusedAndLeftAlone) {
     EXPECT_NE(said.find("Cannot read settings from " + file.string() + ": damaged UTF-16 text\n"),
               std::string::npos) << said;
     EXPECT_EQ(read_file(file), damaged);
+}
+
+// The text of a settings file holding a best, a level and a hall, as the
+// game writes it.
+std::string results_text(int high, int level, std::initializer_list<HallEntry> games) {
+    push_config_state();
+    set_config_data("", 0);
+    write_checked_value("score", "high", high);
+    write_checked_value("score", "level", level);
+    hall = HallTable{};
+    for (const HallEntry &g : games) hall_insert(hall, g);
+    write_hall();
+    const std::string text = settings_text();
+    pop_config_state();
+    return text;
+}
+
+// Copy A and copy B start on one file; A ends a better game and saves; then
+// B, which read the file before A saved, ends a lesser one and saves.
+TEST_F(SettingsForm, TheCopyThatSavesLastKeepsTheOthersBestAndHall) {
+    const HallEntry old_game = {100, 2, "OLD"}, a_game = {1396, 5, "AAA"}, b_game = {345, 3, "BBB"};
+    write_file(file, results_text(100, 1, {old_game}));
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    set_settings_merger(merge_saved_results);
+    write_file(file, results_text(1396, 4, {a_game, old_game}));  // A's save
+    // B's game over, as the game loop keeps it.
+    write_checked_value("score", "high", 345);
+    write_checked_value("score", "level", 2);
+    read_hall();
+    hall_insert(hall, b_game);
+    write_hall();
+    EXPECT_TRUE(save_settings());
+    set_settings_merger(nullptr);
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    EXPECT_EQ(read_checked_value("score", "high"), 1396);
+    EXPECT_EQ(read_checked_value("score", "level"), 4);
+    read_hall();
+    ASSERT_EQ(hall.count, 3) << "each game once";
+    EXPECT_EQ(hall.entries[0].score, 1396);
+    EXPECT_EQ(hall.entries[1].score, 345);
+    EXPECT_EQ(hall.entries[2].score, 100);
 }
 
 } // namespace
