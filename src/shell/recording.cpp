@@ -59,7 +59,6 @@ bool demo_loaded = false;   // `played` holds a demo of the attract mode, not -P
 bool demo_on = false;       // the game in play is a demo
 int play_run = 0;           // run of `played` the next frame comes from
 int play_run_used = 0;      // frames of that run already played
-ActionBits frame_actions = 0;  // the recorded actions of the frame being played back
 int saved_aliens_enabled = 1;  // -N's setting, back after a playback
 void (*game_pause_menu)() = nullptr;  // the pause menu the shell installed, during a playback
 bool hook_replaced = false;  // begin_recorded_game replaced pause_menu_hook, to be put back
@@ -113,8 +112,7 @@ ActionBits next_played_actions() {
     }
     if (play_run >= played.run_count) return 0;  // never: the runs add up to the frames
     play_run_used++;
-    frame_actions = played.runs[play_run].actions;
-    return frame_actions;
+    return played.runs[play_run].actions;
 }
 
 // The pause menu during a playback: a frame's recorded actions that the ship
@@ -159,7 +157,7 @@ void describe_actions(ActionBits actions, char *out, size_t size) {
 void note_divergence(int frame, StateDigest recorded_digest, StateDigest digest) {
     PlaybackDivergence &d = playback_report.divergence;
     d.frame = frame;
-    d.actions = frame_actions;
+    d.actions = played.runs[play_run].actions;  // the run the frame just played came from
     d.recorded = recorded_digest;
     d.played = digest;
     d.level = current_level;

@@ -119,16 +119,18 @@ e2e_start_game -L 5 -U
 e2e_leave_title
 sleep 2
 SECOND_PID=$GAME_PID SECOND_WID=$GAME_WID
-GAME_PID=$FIRST_PID
-"$CLOSE_BIN" "$FIRST_WID"
-e2e_wait_exit 20
-e2e_check "two copies: the first closes with status 0" [ "$E2E_STATUS" = 0 ]
-first_best=$(stored_value "$FIRST_DIR/skarvelin.ini" high)
-GAME_PID=$SECOND_PID
-"$CLOSE_BIN" "$SECOND_WID"
-e2e_wait_exit 20
-e2e_check "two copies: the second closes with status 0" [ "$E2E_STATUS" = 0 ]
-last_best=$(stored_value "$FIRST_DIR/skarvelin.ini" high)
+# Closes copy NAME (process PID, window WID); STORED_NOW is the best then stored.
+close_copy() {
+    GAME_PID=$2
+    "$CLOSE_BIN" "$3"
+    e2e_wait_exit 20
+    e2e_check "two copies: the $1 closes with status 0" [ "$E2E_STATUS" = 0 ]
+    STORED_NOW=$(stored_value "$FIRST_DIR/skarvelin.ini" high)
+}
+close_copy first "$FIRST_PID" "$FIRST_WID"
+first_best=$STORED_NOW
+close_copy second "$SECOND_PID" "$SECOND_WID"
+last_best=$STORED_NOW
 echo "    best after the first: $first_best, after the second: $last_best"
 e2e_check "two copies: the first's better best is kept" \
     bash -c "[ '$first_best' != bad ] && [ '$first_best' -gt 1 ] && [ '$last_best' = '$first_best' ]"
