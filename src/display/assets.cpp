@@ -106,6 +106,9 @@ void load_sprites(SpriteEntry *table, int count) {
             fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
             exit(1);
         }
+        // A quit signal is answered between two files, not once all are in:
+        // on a slow handheld the whole table takes seconds.
+        check_close_request();
     }
 }
 
@@ -116,6 +119,7 @@ void load_sounds(SoundEntry *table, int count) {
             fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
             exit(1);
         }
+        check_close_request();
     }
 }
 

@@ -34,6 +34,7 @@ void load_screen_images() {
             fprintf(stderr, "Error loading %s\n", data_file(IMAGE_FILES[i]));
             exit(1);
         }
+        check_close_request();  // a quit signal is answered between two pictures
     }
 }
 

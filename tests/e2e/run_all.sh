@@ -17,6 +17,7 @@ export DATA_SRC=$(dirname "$GAME_BIN")/data
 export WM_CLOSE=$(dirname "$GAME_BIN")/wm_close
 export FAKE_JOYSTICK_LIB=$(dirname "$GAME_BIN")/fake_joystick.so
 export SOUND_LEVELS=$(dirname "$GAME_BIN")/sound_levels
+export HOLD_OPEN_LIB=$(dirname "$GAME_BIN")/hold_open.so
 artifacts=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
 
 for tool in Xvfb xdotool xdpyinfo import convert; do

@@ -149,5 +149,38 @@ for row in "${EARLY_SIGNALS[@]}"; do
     e2e_check "SIG$name early in start-up ends the game with $want every time" [ -z "$bad" ]
     rm -rf "$GAME_DIR"
 done
+# --- a quit signal while the data loads: answered between two files -------------------
+# A slow handheld takes seconds over the sounds and the sprites; a signal that
+# waited for the first frame left the player waiting as long. The game is
+# stopped just before it opens a file (hold_open.so), sent SIGTERM there and
+# let go: it must end with 143 within a second, loading no file after that one.
+# Each row: the file, and the lines of loading that may follow the signal.
+HELD_FILES=(
+    "data/explode.wav:"
+    "data/lander.png:Loading data/lander.png"
+)
+for row in "${HELD_FILES[@]}"; do
+    file=${row%%:*}
+    allowed=${row#*:}
+    GAME_DIR=$(e2e_workdir)
+    e2e_launch env LD_PRELOAD="$HOLD_OPEN_LIB" HOLD_OPEN="$file" "$GAME_BIN"
+    for _ in $(seq 1 300); do
+        [ "$(awk '{print $3}' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ] && break
+        sleep 0.1
+    done
+    before=$(grep -c '^Loading' "$GAME_DIR/err" || true)
+    kill -TERM "$GAME_PID"
+    sent=$(date +%s%N)
+    kill -CONT "$GAME_PID"
+    e2e_wait_exit 10
+    took=$((($(date +%s%N) - sent) / 1000000))
+    after=$(tail -n +"$((before + 1))" <(grep '^Loading' "$GAME_DIR/err") | tr '\n' ' ' | sed 's/ $//')
+    echo "    SIGTERM as $file opens: ended in $took ms; loaded after it: ${after:-nothing}"
+    e2e_check "SIGTERM as $file opens: status 143" [ "$E2E_STATUS" = 143 ]
+    e2e_check "SIGTERM as $file opens: answered within a second" [ "$took" -lt 1000 ]
+    e2e_check "SIGTERM as $file opens: no later file is loaded" [ "$after" = "$allowed" ]
+    e2e_stop_game
+    rm -rf "$GAME_DIR"
+done
 GAME_DIR=""
 e2e_done
