@@ -65,15 +65,17 @@ void say_save_failure(const char *reason) {
     fputs(line.c_str(), stderr);
 }
 
-constexpr int SMALL_FILE_NOT_TEXT = -100;  // UTF-16 by its mark, but damaged
+constexpr int SMALL_FILE_NOT_TEXT = -100;      // UTF-16 by its mark, but damaged
+constexpr int SMALL_FILE_NOT_SETTINGS = -101;  // bytes no text file holds
 
 // Why a settings file could not be read, in words: an errno's text, or one
-// of read_small_file's own refusals. Called by hold_settings_in_memory.
+// of the reading's own refusals. Called by hold_settings_in_memory.
 std::string read_failure_text(int status) {
     if (status == SMALL_FILE_NOT_REGULAR) return "not a regular file";
     if (status == SMALL_FILE_TOO_LARGE)
         return "larger than " + std::to_string(MAX_SETTINGS_BYTES) + " bytes";
     if (status == SMALL_FILE_NOT_TEXT) return "damaged UTF-16 text";
+    if (status == SMALL_FILE_NOT_SETTINGS) return "not a settings text (it holds control bytes)";
     return strerror(status);
 }
 
@@ -206,6 +208,28 @@ std::string encode_settings(const std::string &text, const TextForm &form) {
     return lines;
 }
 
+// Whether decoded text can be a settings file: no control byte but tab and
+// the line ends. Bytes above 127 are allowed, valid UTF-8 or not: an editor
+// may have saved a letter in its own code page. Called by read_settings_text.
+bool looks_like_text(const std::string &text) {
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0x7F) return false;
+    }
+    return true;
+}
+
+// Reads and decodes the settings file: 0 and its text and form, or why not
+// (an errno or one of the refusals above). Called by use_settings_file,
+// hold_settings_in_memory and merge_file_on_disk.
+int read_settings_text(std::string &text, TextForm &form) {
+    std::string bytes;
+    const int err = read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes);
+    if (err != 0) return err;
+    if (!decode_settings(bytes, text, form)) return SMALL_FILE_NOT_TEXT;
+    return looks_like_text(text) ? 0 : SMALL_FILE_NOT_SETTINGS;
+}
+
 } // namespace
 
 void use_settings_file(const char *path) {
@@ -216,17 +240,17 @@ void use_settings_file(const char *path) {
     last_failure.clear();
     // The library reads the file too as it starts (its own sections), and
     // would wait for ever on a named pipe and parse a huge file line by line
-    // in a time that grows with the square of its lines. It is handed the
-    // file only when ours would read it; otherwise a name no file has.
-    std::string bytes;
-    set_config_file(read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes) == 0 ? settings_path
-                                                                                  : "");
+    // in a time that grows with the square of its lines, and junk into keys
+    // of junk. It is handed the file only when ours would read it;
+    // otherwise a name no file has.
+    std::string text;
+    TextForm form;
+    set_config_file(read_settings_text(text, form) == 0 ? settings_path : "");
 }
 
 void hold_settings_in_memory() {
-    std::string bytes, text;
-    int err = read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes);
-    if (err == 0 && !decode_settings(bytes, text, file_form)) err = SMALL_FILE_NOT_TEXT;
+    std::string text;
+    const int err = read_settings_text(text, file_form);
     if (err != 0) {
         const std::string why = read_failure_text(err);
         settings_unreadable = true;
@@ -275,12 +299,9 @@ namespace {
 // copy last read or wrote it. Called by save_settings.
 void merge_file_on_disk() {
     if (!settings_merger || settings_unreadable || !saved_text_known) return;
-    std::string bytes, on_disk;
+    std::string on_disk;
     TextForm form;
-    if (read_small_file(settings_path, MAX_SETTINGS_BYTES, bytes) != 0 ||
-        !decode_settings(bytes, on_disk, form)) {
-        return;
-    }
+    if (read_settings_text(on_disk, form) != 0) return;
     // The library's own layout of it, comparable with what this copy saved.
     push_config_state();
     set_config_data(on_disk.data(), static_cast<int>(on_disk.size()));

@@ -108,20 +108,47 @@ TEST_F(SettingsForm, AFileIsReadAndWrittenBackInTheFormItCameIn) {
     }
 }
 
-// UTF-16 by its mark but cut in the middle of a letter: not read, and not
-// written over either, since it may hold the player's scores.
-TEST_F(SettingsForm, DamagedUtf16IsRefusedAndLeftAlone) {
-    const std::string damaged = utf16(stored, false) + "x";
-    write_file(file, damaged);
+// A file the game cannot read as a settings text is not read, and not
+// written over either (it may be the player's, or hold their scores): UTF-16
+// by its mark but cut in the middle of a letter, and bytes that are no text at
+// all, which the library would have parsed into junk keys and saved back.
+TEST_F(SettingsForm, AFileThatIsNoSettingsTextIsRefusedAndLeftAlone) {
+    std::string junk;
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; i++) {
+        seed = seed * 1103515245u + 12345u;
+        junk += static_cast<char>(seed >> 16);
+    }
+    const struct Case {
+        const char *what;
+        std::string bytes;
+        const char *reason;
+    } cases[] = {
+        {"UTF-16 cut in a letter", utf16(stored, false) + "x", "damaged UTF-16 text"},
+        {"random bytes", junk, "not a settings text (it holds control bytes)"},
+        {"a settings text with a NUL in it", stored + std::string(1, '\0') + "x = 1\n",
+         "not a settings text (it holds control bytes)"},
+    };
+    for (const Case &c : cases) {
+        write_file(file, c.bytes);
+        use_settings_file(file.string().c_str());
+        testing::internal::CaptureStderr();
+        hold_settings_in_memory();
+        write_checked_value("score", "high", 60000);
+        EXPECT_FALSE(save_settings()) << c.what;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("Cannot read settings from " + file.string() + ": " + c.reason + "\n"),
+                  std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(read_file(file), c.bytes) << c.what;
+    }
+    // A text with letters of another code page (an initial typed as \xC9 by
+    // a Windows editor) is still the player's text: read and kept.
+    write_file(file, stored + "[notes]\nby = J\xC9R\n");
     use_settings_file(file.string().c_str());
     testing::internal::CaptureStderr();
     hold_settings_in_memory();
-    write_checked_value("score", "high", 60000);
-    EXPECT_FALSE(save_settings());
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Cannot read settings from " + file.string() + ": damaged UTF-16 text\n"),
-              std::string::npos) << said;
-    EXPECT_EQ(read_file(file), damaged);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(read_checked_value("score", "high"), 50000);
 }
 
 // The text of a settings file holding a best, a level and a hall, as the
