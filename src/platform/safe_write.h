@@ -20,6 +20,10 @@ constexpr const char *SAFE_WRITE_TEMP_MARK = ".tmp-";  // "<file>.tmp-XXXXXX": o
 // Not an errno: the target exists and is neither a regular file nor a folder
 // (a device, a pipe, a socket), which a rename would replace.
 constexpr int SAFE_WRITE_NOT_A_FILE = 100000;
+// Not an errno: Windows' read-only mark is on the target. The player set it
+// (Explorer's Properties, attrib +r) to keep the file as it is, and Wine
+// would write through it and drop the mark: the file is left alone.
+constexpr int SAFE_WRITE_READ_ONLY = 100001;
 
 // The file a write to path really replaces: path itself, or, when path is a
 // symbolic link (or a chain of them), the file at its end, which need not

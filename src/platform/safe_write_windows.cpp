@@ -42,12 +42,14 @@ int errno_of(DWORD error) {
 }
 
 // What stands at target (wide): 0 for a regular file or nothing, EISDIR for
-// a folder, SAFE_WRITE_NOT_A_FILE for a device.
+// a folder, SAFE_WRITE_NOT_A_FILE for a device, SAFE_WRITE_READ_ONLY for a
+// file marked read-only.
 int check_target(const std::wstring &target) {
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // made new; other problems show later
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
     if (attributes & FILE_ATTRIBUTE_DEVICE) return SAFE_WRITE_NOT_A_FILE;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return SAFE_WRITE_READ_ONLY;
     return 0;
 }
 
@@ -154,5 +156,7 @@ int check_file_writable(const char *path) {
 
 const char *save_error_text(int err) {
     if (err == SAFE_WRITE_NOT_A_FILE) return "Not a regular file";
+    if (err == SAFE_WRITE_READ_ONLY) return "It is marked read-only, so it is left as it is";
+    if (err == EISDIR) return "A folder has its name";
     return strerror(err);
 }

@@ -89,14 +89,18 @@ TEST_F(WindowsFiles, RefusedSaveLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(write_file_atomically(utf8(c.target).c_str(), "new", 3), c.err) << c.what;
         EXPECT_EQ(check_file_writable(utf8(c.target).c_str()), c.err) << c.what;
     }
-    // A read-only file: Windows refuses to replace it, Wine replaces it as
-    // Linux does; either way the file is whole, old or new, and alone.
+    // A file marked read-only is the player's to keep as it is: refused,
+    // unchanged and still marked (Wine, unlike Windows, would replace it and
+    // drop the mark), and the refusal says why.
     const fs::path kept = root / "kept.ini";
     write(kept, "old");
     SetFileAttributesW(kept.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
-    const int err = write_file_atomically(utf8(kept).c_str(), "new", 3);
-    EXPECT_TRUE(err == 0 || err == EACCES) << err;
-    EXPECT_EQ(read(kept), err == 0 ? "new" : "old");
+    EXPECT_EQ(write_file_atomically(utf8(kept).c_str(), "new", 3), SAFE_WRITE_READ_ONLY);
+    EXPECT_EQ(read(kept), "old");
+    EXPECT_NE(GetFileAttributesW(kept.wstring().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_STREQ(save_error_text(SAFE_WRITE_READ_ONLY), "It is marked read-only, so it is left as it is");
+    EXPECT_STREQ(save_error_text(EISDIR), "A folder has its name");
+    SetFileAttributesW(kept.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);  // so the fixture can remove it
     const std::vector<std::string> want = {"folder.ini", "kept.ini"};
     EXPECT_EQ(names(root), want);
 }
