@@ -9,12 +9,14 @@
 #include <allegro.h>
 #include <winalleg.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "display/pages.h"
 #include "display/window_scale.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_file.h"
 
 namespace {
@@ -23,6 +25,7 @@ constexpr const char *WINDOW_TITLE = "Skarvelin";
 
 int window_scale_wanted = 1;  // the window's scale when not full screen
 bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
+constexpr int SESSION_END_WAIT_MS = 5000;  // Windows ends a program that takes longer
 
 // Opens (or resizes: the library keeps its one window) the GDI window at
 // w x h in `depth`, or the full screen at that size; the game's own bitmaps stay
@@ -78,10 +81,38 @@ void finish_mode() {
     forget_shown_page();
 }
 
+// Seen by the library's window thread before its own handling: the end of
+// the Windows session (log-off, shut-down, restart). Windows asks each window
+// whether the session may end, then says it ends, and ends the process soon
+// after that second message is answered. The game is told as a SIGTERM, saves
+// the best and the hall at its next frame and exits; this thread answers
+// once that is saved. A session that is not ending after all (another
+// program refused) changes nothing.
+// The library takes 0 for "handled, answer *result" and anything else for
+// "go on as usual".
+int note_session_end(HWND, UINT message, WPARAM wparam, LPARAM, int *result) {
+    if (message == WM_QUERYENDSESSION) {
+        *result = TRUE;
+        return 0;
+    }
+    if (message == WM_ENDSESSION) {
+        if (wparam) {
+            set_pending_quit_signal(SIGTERM);
+            // Until the game has saved (a frame or two), or for as long as
+            // Windows waits for an answer.
+            for (int waited = 0; !quit_saved() && waited < SESSION_END_WAIT_MS; waited += 10) Sleep(10);
+        }
+        *result = 0;
+        return 0;
+    }
+    return 1;
+}
+
 } // namespace
 
 bool open_game_window(int scale, bool full_screen) {
     window_scale_wanted = scale;
+    win_set_msg_pre_proc(note_session_end);
     // Pages are converted to the desktop's own depth in one pass where that
     // can be done, so the library hands the frame to the desktop unchanged;
     // anywhere else the window is 16-bit and the library converts.

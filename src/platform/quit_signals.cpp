@@ -1,12 +1,15 @@
 // Quit signals noted for the game loop.
 #include "platform/quit_signals.h"
 
+#include <atomic>
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
 namespace {
+
+std::atomic<bool> saved_for_quit{false};  // see note_quit_saved
 
 volatile sig_atomic_t quit_signal = 0;  // the last quit signal received, 0 = none
 
@@ -57,3 +60,7 @@ void keep_standard_streams_open() {
         if (opened > STDERR_FILENO) close(opened);
     }
 }
+
+void note_quit_saved() { saved_for_quit = true; }
+
+bool quit_saved() { return saved_for_quit; }

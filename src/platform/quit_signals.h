@@ -35,3 +35,11 @@ void ignore_broken_pipes();
 // that file (a settings file being saved among them): each of the three is
 // opened on /dev/null when it is closed. Called first thing by startup.
 void keep_standard_streams_open();
+
+// Noted by the shell's quit once the best scores, the settings and the
+// recording are on disk, just before the library closes. Windows' end of the
+// session waits for it before it answers (after the answer Windows may end
+// the process at any moment, and the library's closing needs the window's
+// thread the answer holds). Read by the Windows window.
+void note_quit_saved();
+bool quit_saved();

@@ -4,10 +4,13 @@
 // Linux would have sent, so the loops act on it the same way.
 #include "platform/quit_signals.h"
 
+#include <atomic>
 #include <csignal>
 #include <windows.h>
 
 namespace {
+
+std::atomic<bool> saved_for_quit{false};  // see note_quit_saved
 
 constexpr int SIGNAL_HANGUP = 1;  // SIGHUP's number on Linux: the console went away
 
@@ -54,3 +57,7 @@ void ignore_broken_pipes() {}
 // A Windows program started without a standard stream has none to hand on:
 // a file the game opens never takes a standard stream's number.
 void keep_standard_streams_open() {}
+
+void note_quit_saved() { saved_for_quit = true; }
+
+bool quit_saved() { return saved_for_quit; }

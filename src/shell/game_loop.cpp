@@ -7,6 +7,7 @@
 #include "display/transitions.h"
 #include "platform/buttons.h"
 #include "platform/data_folder.h"
+#include "platform/quit_signals.h"
 #include "platform/settings_file.h"
 #include "player/ship.h"
 #include "shell/game.h"
@@ -298,6 +299,7 @@ void quit_game(int status) {
     // digest and its score, where its playback ends too.
     save_settings();
     save_recording_on_quit();
+    note_quit_saved();
     allegro_exit();  // holds the settings as data only: it writes nothing
     exit(status);
 }
