@@ -103,10 +103,12 @@ step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_con
 # scripts/windows-deps.sh), the zip and the installer made; then under Wine
 # on a desktop of its own: the unit tests, every recording and demo with
 # Linux's digests, the title in Linux's colours, play, full screen and the
-# close button, the session's end in play keeping the best, then the zip and
-# the installer played and uninstalled.
+# close button; full screen both ways with F11 and Alt+Enter, from a window
+# and from a saved full screen; the session's end in play keeping the best;
+# then the zip and the installer played and uninstalled.
 step "Windows build and downloads" --after "host build" bash scripts/windows.sh bundle build
 step "Windows under Wine" --after "Windows build and downloads" bash -c "bash tests/windows/test_game.sh build-windows build &&
+  bash tests/windows/test_full_screen.sh build-windows build &&
   bash tests/windows/test_session.sh build-windows &&
   bash tests/windows/test_downloads.sh build-windows build"
 

@@ -1,14 +1,17 @@
 // Opening the game's window on Windows, and switching it to full screen and
 // back. The window is Allegro's GDI one: its DirectDraw window keeps a picture
 // whose lines Wine shows at the wrong places, and the game writes each frame
-// whole anyway. Full screen is the library's full-screen mode at the
-// desktop's own size, so the monitor keeps its mode; the page is shown
-// scaled and centred on black in either, as on Linux.
+// whole anyway. Full screen is that same window made borderless and laid over
+// the whole desktop, so the monitor keeps its mode and the way back is only a
+// change of the window's style and size (the library's own full-screen mode
+// would not give the desktop back under Wine, and started in false colours).
+// The page is shown scaled and centred on black in either, as on Linux.
 #include "display/window_mode.h"
 
 #include <allegro.h>
 #include <winalleg.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +27,33 @@ namespace {
 constexpr const char *WINDOW_TITLE = "Skarvelin";
 
 int window_scale_wanted = 1;  // the window's scale when not full screen
+// Full screen: the window thread keeps the library's window without a frame
+// and over the whole desktop while this is set (see shape_window).
+std::atomic<bool> borderless{false};
+std::atomic<int> borderless_w{0}, borderless_h{0};  // the desktop's size then
+constexpr LONG FRAME_STYLES = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 constexpr int SESSION_END_WAIT_MS = 5000;  // Windows ends a program that takes longer
 
+// Takes the frame off the library's window now, for a full screen opened
+// before any mode: setting the style it has makes the window thread's
+// shape_window take the frame off, as it does for the library's own
+// changes. Called by set_window_size.
+void take_frame_off() {
+    HWND window = win_get_window();
+    if (window) SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE));
+}
+
 // Opens (or resizes: the library keeps its one window) the GDI window at
-// w x h in `depth`, or the full screen at that size; the game's own bitmaps stay
-// 16-bit. 0 on success.
+// w x h in `depth`, framed, or borderless over the desktop for full screen;
+// the game's own bitmaps stay 16-bit. 0 on success.
 int set_window_size(int w, int h, int depth, bool full_screen = false) {
+    borderless_w = w;
+    borderless_h = h;
+    borderless = full_screen;
+    if (full_screen) take_frame_off();
     set_color_depth(depth);
-    int err = set_gfx_mode(full_screen ? GFX_AUTODETECT_FULLSCREEN : GFX_GDI, w, h, 0, 0);
+    int err = set_gfx_mode(GFX_GDI, w, h, 0, 0);
     // The library's window may keep its picture in another depth than the
     // one asked for (the desktop's, under Wine): the page is scaled straight
     // into that picture, so a depth it cannot be written in is a failure,
@@ -42,13 +63,14 @@ int set_window_size(int w, int h, int depth, bool full_screen = false) {
     // keep Windows' own layout (red on top), and converts every pixel of
     // every frame otherwise; the library leaves its own default (blue on
     // top) unless told.
-    if (err == 0 && !full_screen) set_gdi_color_format();
+    if (err == 0) set_gdi_color_format();
     set_color_depth(16);
     lay_out_16_bit_colours();
     return err;
 }
 
-// Opens the window at the desktop's size, full screen; false when it cannot.
+// Opens the window at the desktop's size, borderless: full screen; false when
+// it cannot.
 bool open_full_screen(int depth) {
     int w = 0, h = 0;
     if (get_desktop_resolution(&w, &h) != 0 || w < SCREEN_W_PX || h < SCREEN_H_PX) return false;
@@ -81,16 +103,42 @@ void finish_mode() {
     forget_shown_page();
 }
 
-// Seen by the library's window thread before its own handling: the end of
-// the Windows session (log-off, shut-down, restart). Windows asks each window
-// whether the session may end, then says it ends, and ends the process soon
-// after that second message is answered. The game is told as a SIGTERM, saves
-// the best and the hall at its next frame and exits; this thread answers
-// once that is saved. A session that is not ending after all (another
-// program refused) changes nothing.
-// The library takes 0 for "handled, answer *result" and anything else for
-// "go on as usual".
-int note_session_end(HWND, UINT message, WPARAM wparam, LPARAM, int *result) {
+// Full screen, on the library's window thread: the library puts its window's
+// frame back (its closing of each mode restores the style the window was
+// made with) and places the window centred in the desktop's work area, below
+// a title bar's height, where a window the desktop's size would hang off the
+// bottom and be cut short. While full screen is wanted the frame is taken off
+// again as soon as it is put on (here, on the window's own thread: a style
+// changed from the game's thread in the message before the change is lost),
+// and the window is laid over the whole desktop whatever place is asked.
+// Called by window_messages.
+void shape_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!borderless) return;
+    if (message == WM_STYLECHANGED && static_cast<int>(wparam) == GWL_STYLE) {
+        const LONG style = static_cast<LONG>(reinterpret_cast<const STYLESTRUCT *>(lparam)->styleNew);
+        if ((style & FRAME_STYLES) == 0) return;
+        SetWindowLong(window, GWL_STYLE, (style & ~FRAME_STYLES) | WS_POPUP);
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    } else if (message == WM_WINDOWPOSCHANGING) {
+        auto *place = reinterpret_cast<WINDOWPOS *>(lparam);
+        place->x = 0;
+        place->y = 0;
+        place->cx = borderless_w;
+        place->cy = borderless_h;
+        place->flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+    }
+}
+
+// Seen by the library's window thread before its own handling: the window's
+// shape in full screen (shape_window), and the end of the Windows session
+// (log-off, shut-down, restart). Windows asks each window whether the session
+// may end, then says it ends, and ends the process soon after that second
+// message is answered. The game is told as a SIGTERM, saves the best and the
+// hall at its next frame and exits; this thread answers once that is saved.
+// A session that is not ending after all (another program refused) changes
+// nothing. The library takes 0 for "handled, answer *result" and anything
+// else for "go on as usual".
+int window_messages(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int *result) {
     if (message == WM_QUERYENDSESSION) {
         *result = TRUE;
         return 0;
@@ -105,6 +153,7 @@ int note_session_end(HWND, UINT message, WPARAM wparam, LPARAM, int *result) {
         *result = 0;
         return 0;
     }
+    shape_window(window, message, wparam, lparam);
     return 1;
 }
 
@@ -112,7 +161,7 @@ int note_session_end(HWND, UINT message, WPARAM wparam, LPARAM, int *result) {
 
 bool open_game_window(int scale, bool full_screen) {
     window_scale_wanted = scale;
-    win_set_msg_pre_proc(note_session_end);
+    win_set_msg_pre_proc(window_messages);
     // Pages are converted to the desktop's own depth in one pass where that
     // can be done, so the library hands the frame to the desktop unchanged;
     // anywhere else the window is 16-bit and the library converts.
@@ -150,6 +199,8 @@ bool switch_full_screen(bool full_screen) {
     const bool was_full = window_view.full_screen;
     const int depth = window_view.depth;
     if (!open_mode(full_screen, depth)) {
+        fprintf(stderr, "Cannot switch to %s: %s\n", full_screen ? "full screen" : "a window",
+                allegro_error[0] ? allegro_error : "the library refused the size");
         // The old mode opened before; if even it will not open again, there
         // is no window left to play in.
         if (!open_mode(was_full, depth)) {

@@ -196,9 +196,8 @@ if [ -n "$win" ]; then
   else fail "Return did not start a game"; fi
   # F11 switches to full screen and saves the choice at once, into the
   # settings file of a portable copy: beside the .exe. It is pressed in
-  # play. Only the way in is checked: under Wine with no window manager, the
-  # library's full screen stops reading the keyboard after the switch (keys
-  # reach the game again only now and then), so F11 back is not pressed.
+  # play; the ways back and a saved full-screen start are
+  # tests/windows/test_full_screen.sh's.
   for _ in 1 2 3; do
     hold F11
     for _ in $(seq 100); do [ -n "$(lines 'full screen')" ] && break; sleep 0.1; done

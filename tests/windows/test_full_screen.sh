@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Full screen under Wine, both ways, as a player meets it: from a window
+# start and from a start with full screen saved, F11 and Alt+Enter each way
+# round, then Return must start a game (the keyboard works throughout). Full
+# screen is the game's window without a frame over the whole desktop
+# (1024x768 here), the page at the largest whole scale (3x) centred on black
+# in the window's own colours; the window comes back framed at its own size.
+#
+#   bash tests/windows/test_full_screen.sh [BUILD_FOLDER] [HOST_BUILD]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD=$(cd "${1:-build-windows}" && pwd)
+HOST=$(cd "${2:-build}" && pwd)
+[ -x "$HOST/wm_close" ] || cmake --build "$HOST" --target wm_close >/dev/null
+OUT="$BUILD/test-output/full_screen"
+rm -rf "$OUT"
+mkdir -p "$OUT"
+source tests/windows/wine_lib.sh
+wine_start full_screen "$OUT"
+copy="$WINEPREFIX/drive_c/Games/Skarvelin"
+mkdir -p "$copy"
+cp "$BUILD/skarvelin.exe" "$copy/"
+cp -r "$BUILD/data" "$copy/data"
+
+# geometry: the game's window on show as WxH+X+Y, or nothing.
+geometry() {
+  local WIDTH HEIGHT X Y SCREEN WINDOW win
+  win=$(wine_game_window)
+  [ -n "$win" ] || return 0
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
+}
+# said TEXT: how many of the game's lines are exactly TEXT.
+said() { tr -d '\r' <"$OUT/$run.out" | grep -c -x -F "$1" || true; }
+# switch KEYS... WANT_LINE: presses the keys until the game says WANT_LINE
+# once more than before (three tries); false if it never does.
+switch() {
+  local want=${*: -1} before
+  before=$(said "$want")
+  for _ in 1 2 3; do
+    wine_press 0.3 "${@:1:$#-1}"
+    for _ in $(seq 40); do [ "$(said "$want")" -gt "$before" ] && return 0; sleep 0.1; done
+  done
+  return 1
+}
+# on_black SHOT: the full screen's picture, 3x at 960x720 centred in
+# 1024x768: the border black, the middle drawn (many colours).
+on_black() {
+  local shot=$1 colours
+  for at in 5,5 1018,5 16,384 1008,384 512,10 512,758; do
+    [ "$(convert "$shot" -format "%[pixel:p{$at}]" info:)" = "srgb(0,0,0)" ] ||
+      { echo "  $shot: not black at $at" >&2; return 1; }
+  done
+  colours=$(convert "$shot" -crop 960x720+32+24 +repage -format '%k' info:)
+  [ "$colours" -ge 256 ] || { echo "  $shot: $colours colours in the middle" >&2; return 1; }
+}
+# same_colours FULL WINDOW: the full screen's middle and the window's picture,
+# each brought back to the page's 320x240 by taking one pixel of each block,
+# are the same title colour for colour but for the twinkling stars (under 5%
+# of the pixels; red and blue swapped or another layout makes it most).
+same_colours() {
+  local differ
+  convert "$1" -crop 960x720+32+24 +repage -sample 320x240 "$1.page.png"
+  convert "$2" -sample 320x240 "$2.page.png"
+  differ=$(compare -metric AE -fuzz 10% "$1.page.png" "$2.page.png" null: 2>&1 | awk '{ printf "%d", $1 }' || true)
+  echo "  $1: ${differ:-?} of 76800 page pixels differ from the window's"
+  [ "${differ:-76800}" -lt 3840 ]
+}
+# round_trip NAME: F11 and Alt+Enter each way round, then Return.
+round_trip() {
+  local name=$1 g
+  for keys in F11 "alt Return"; do
+    # shellcheck disable=SC2086 # the keys are words
+    if switch $keys "full screen"; then
+      sleep 1
+      g=$(geometry)
+      import -window root "$OUT/$name-full-${keys// /+}.png"
+      if [ "$g" = "1024x768+0+0" ] && on_black "$OUT/$name-full-${keys// /+}.png"; then
+        pass "$name: $keys goes full screen over the whole desktop, 3x on black"
+      else fail "$name: $keys: full screen is $g (see $OUT/$name-full-${keys// /+}.png)"; fi
+    else fail "$name: $keys did not go full screen"; fi
+    # shellcheck disable=SC2086
+    if switch $keys "window"; then
+      sleep 1
+      g=$(geometry)
+      if [ -n "$g" ] && [ "${g%%+*}" = "$window_size" ]; then pass "$name: $keys comes back to the $window_size window"
+      else fail "$name: $keys: the window is $g, not $window_size"; fi
+    else fail "$name: $keys did not come back to the window"; fi
+  done
+  for _ in 1 2 3; do
+    wine_press 0.3 Return
+    for _ in $(seq 30); do tr -d '\r' <"$OUT/$run.out" | grep -q '^LEVEL #' && break; sleep 0.1; done
+    tr -d '\r' <"$OUT/$run.out" | grep -q '^LEVEL #' && break
+  done
+  if tr -d '\r' <"$OUT/$run.out" | grep -q '^LEVEL #'; then pass "$name: then Return starts a game"
+  else fail "$name: Return no longer starts a game"; fi
+}
+# start_run NAME: the game started in the copy, its window waited for and
+# the title given time to settle.
+start_run() {
+  run=$1
+  (cd "$copy" && exec timeout 300 wine skarvelin.exe -U) >"$OUT/$run.out" 2>"$OUT/$run.err" &
+  game_pid=$!
+  wine_wait_window "$game_pid" 60 >/dev/null || { fail "$run: no window (see $OUT/$run.err)"; return 1; }
+  wine_wait_drawn "$OUT/$run-start.png" 30 || true
+  sleep 6
+}
+# end_run: the game closed by its window's close button; it must end with 0.
+end_run() {
+  local win
+  win=$(wine_game_window)
+  [ -z "$win" ] || "$HOST/wm_close" "$win" 2>>"$OUT/$run.err" || true
+  wine_wait_exit "$game_pid" 20
+  [ "$exit_status" = 0 ] && pass "$run: the close button ends the game" ||
+    fail "$run: the game ended with $exit_status after the close button"
+}
+
+# From a window start.
+start_run window
+window_size=$(geometry)
+window_size=${window_size%%+*}
+window_shot="$OUT/window-title.png"
+win=$(wine_game_window)
+import -window "$win" "$window_shot" 2>/dev/null || import -window root "$window_shot"
+echo "the window: $window_size"
+round_trip "window start"
+end_run
+grep -q '^fullscreen *= *0' <(tr -d '\r' <"$copy/skarvelin.ini") &&
+  pass "window start: the last choice, a window, is saved" || fail "window start: fullscreen = 0 not saved"
+
+# From a start with full screen saved: right from its first frame.
+printf '[window]\r\nfullscreen = 1\r\n' >"$copy/skarvelin.ini"
+start_run saved
+g=$(geometry)
+import -window root "$OUT/saved-start.png"
+if [ "$g" = "1024x768+0+0" ] && on_black "$OUT/saved-start.png"; then pass "saved full screen: starts over the whole desktop, 3x on black"
+else fail "saved full screen: starts as $g (see $OUT/saved-start.png)"; fi
+same_colours "$OUT/saved-start.png" "$window_shot" && pass "saved full screen: the window's colours" ||
+  fail "saved full screen: other colours than the window's (see $OUT/saved-start.png)"
+# Full screen first here: F11 leaves it, then the round trip from the window.
+if switch F11 "window"; then pass "saved full screen: F11 comes back to a window"
+else fail "saved full screen: F11 does not leave full screen"; fi
+round_trip "saved full screen"
+end_run
+
+wine_summary "Windows full screen tests"
