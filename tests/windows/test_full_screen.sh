@@ -5,6 +5,7 @@
 # screen is the game's window without a frame over the whole desktop
 # (1024x768 here), the page at the largest whole scale (3x) centred on black
 # in the window's own colours; the window comes back framed at its own size.
+# All of it on a desktop with no window manager, then under openbox.
 #
 #   bash tests/windows/test_full_screen.sh [BUILD_FOLDER] [HOST_BUILD]
 set -euo pipefail
@@ -115,32 +116,47 @@ end_run() {
     fail "$run: the game ended with $exit_status after the close button"
 }
 
-# From a window start.
-start_run window
-window_size=$(geometry)
-window_size=${window_size%%+*}
-window_shot="$OUT/window-title.png"
-win=$(wine_game_window)
-import -window "$win" "$window_shot" 2>/dev/null || import -window root "$window_shot"
-echo "the window: $window_size"
-round_trip "window start"
-end_run
-grep -q '^fullscreen *= *0' <(tr -d '\r' <"$copy/skarvelin.ini") &&
-  pass "window start: the last choice, a window, is saved" || fail "window start: fullscreen = 0 not saved"
+# both_starts WHERE: from a window start and from a start with full screen
+# saved (right from its first frame), on the desktop as it is now.
+both_starts() {
+  local where=$1 g
+  rm -f "$copy/skarvelin.ini"
+  start_run "window-$where"
+  window_size=$(geometry)
+  window_size=${window_size%%+*}
+  window_shot="$OUT/window-$where-title.png"
+  import -window "$(wine_game_window)" "$window_shot" 2>/dev/null || import -window root "$window_shot"
+  echo "the window ($where): $window_size"
+  round_trip "$where, window start"
+  end_run
+  grep -q '^fullscreen *= *0' <(tr -d '\r' <"$copy/skarvelin.ini" 2>/dev/null) &&
+    pass "$where, window start: the last choice, a window, is saved" ||
+    fail "$where, window start: fullscreen = 0 not saved"
 
-# From a start with full screen saved: right from its first frame.
-printf '[window]\r\nfullscreen = 1\r\n' >"$copy/skarvelin.ini"
-start_run saved
-g=$(geometry)
-import -window root "$OUT/saved-start.png"
-if [ "$g" = "1024x768+0+0" ] && on_black "$OUT/saved-start.png"; then pass "saved full screen: starts over the whole desktop, 3x on black"
-else fail "saved full screen: starts as $g (see $OUT/saved-start.png)"; fi
-same_colours "$OUT/saved-start.png" "$window_shot" && pass "saved full screen: the window's colours" ||
-  fail "saved full screen: other colours than the window's (see $OUT/saved-start.png)"
-# Full screen first here: F11 leaves it, then the round trip from the window.
-if switch F11 "window"; then pass "saved full screen: F11 comes back to a window"
-else fail "saved full screen: F11 does not leave full screen"; fi
-round_trip "saved full screen"
-end_run
+  printf '[window]\r\nfullscreen = 1\r\n' >"$copy/skarvelin.ini"
+  start_run "saved-$where"
+  g=$(geometry)
+  import -window root "$OUT/saved-$where-start.png"
+  if [ "$g" = "1024x768+0+0" ] && on_black "$OUT/saved-$where-start.png"; then
+    pass "$where, saved full screen: starts over the whole desktop, 3x on black"
+  else fail "$where, saved full screen: starts as $g (see $OUT/saved-$where-start.png)"; fi
+  same_colours "$OUT/saved-$where-start.png" "$window_shot" &&
+    pass "$where, saved full screen: the window's colours" ||
+    fail "$where, saved full screen: other colours than the window's (see $OUT/saved-$where-start.png)"
+  # Full screen first here: F11 leaves it, then the round trip from the window.
+  if switch F11 "window"; then pass "$where, saved full screen: F11 comes back to a window"
+  else fail "$where, saved full screen: F11 does not leave full screen"; fi
+  round_trip "$where, saved full screen"
+  end_run
+}
+
+both_starts "no window manager"
+# Then under a window manager, which frames the window and is asked by Wine
+# to give a window the desktop's size the whole screen.
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+trap 'kill "$wm_pid" 2>/dev/null || true; wine_cleanup' EXIT
+sleep 1
+both_starts "openbox"
 
 wine_summary "Windows full screen tests"
