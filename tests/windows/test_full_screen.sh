@@ -5,7 +5,8 @@
 # screen is the game's window without a frame over the whole desktop
 # (1024x768 here), the page at the largest whole scale (3x) centred on black
 # in the window's own colours; the window comes back framed at its own size.
-# All of it on a desktop with no window manager, then under openbox.
+# All of it on a desktop with no window manager, then under openbox; and the
+# window's icon is the game's own.
 #
 #   bash tests/windows/test_full_screen.sh [BUILD_FOLDER] [HOST_BUILD]
 set -euo pipefail
@@ -127,6 +128,12 @@ both_starts() {
   window_shot="$OUT/window-$where-title.png"
   import -window "$(wine_game_window)" "$window_shot" 2>/dev/null || import -window root "$window_shot"
   echo "the window ($where): $window_size"
+  # Its icon, in the title bar, the task bar and Alt+Tab, is the game's own
+  # (the library loads the icon resource of its own name; Wine's generic
+  # one showed while the resource had another).
+  xprop -id "$(wine_game_window)" -f _NET_WM_ICON 32c _NET_WM_ICON >"$OUT/icon-$where.txt" 2>&1 || true
+  python3 tests/windows/window_icon.py "$OUT/icon-$where.txt" "$BUILD/generated/skarvelin.ico" &&
+    pass "$where: the window shows the game's icon" || fail "$where: the window's icon is not the game's"
   round_trip "$where, window start"
   end_run
   grep -q '^fullscreen *= *0' <(tr -d '\r' <"$copy/skarvelin.ini" 2>/dev/null) &&
