@@ -47,3 +47,6 @@ const char *settings_places_text() {
 const char *no_settings_folder_text() {
     return "Neither XDG_CONFIG_HOME nor HOME names a folder: settings will not be saved";
 }
+
+// /dev/null is no folder, for root too.
+const char *unsaveable_settings_file() { return "/dev/null/skarvelin.ini"; }

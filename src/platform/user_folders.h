@@ -28,3 +28,8 @@ const char *settings_places_text();
 // settings (the settings user_settings_folder reads are unset or not
 // absolute). Called by find_game_files.
 const char *no_settings_folder_text();
+
+// The settings file named when the system names no folder for it: a path no
+// save can make (every save then fails and says so, naming why), never a
+// folder made on the current drive. Called by the shell's paths.
+const char *unsaveable_settings_file();

@@ -61,3 +61,7 @@ const char *settings_places_text() {
 const char *no_settings_folder_text() {
     return "APPDATA names no folder: settings will not be saved";
 }
+
+// Windows takes no '<' or '>' in a name, so no folder of this name is ever
+// made, and the save's line names the situation.
+const char *unsaveable_settings_file() { return "<APPDATA names no folder>/skarvelin.ini"; }

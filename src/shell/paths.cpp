@@ -15,9 +15,6 @@ namespace {
 
 constexpr const char *DATA_MARKER = "skarvelin.mod";  // the one file only our data has
 constexpr const char *SHARE_FROM_BIN = "share/skarvelin";  // beside bin/ in an install
-// A path nobody can make, root included: with no config folder every save
-// fails and says so instead of writing into the working directory.
-constexpr const char *NOWHERE = "/dev/null/skarvelin.ini";
 
 // Writes "<a>/<b>" into out (PATH_CHARS); false when it does not fit.
 bool join(char *out, const char *a, const char *b) {
@@ -76,7 +73,9 @@ void choose_game_paths(const char *exe_dir, const char *xdg_config_home, const c
     snprintf(out.data_folder, PATH_CHARS, "%s", out.looked_in[2]);
     if (!config_settings_file(xdg_config_home, home, out.settings_file)) {
         out.settings_saved = false;
-        snprintf(out.settings_file, PATH_CHARS, "%s", NOWHERE);
+        // With no config folder every save fails and says so, instead of
+        // writing into the working directory.
+        snprintf(out.settings_file, PATH_CHARS, "%s", unsaveable_settings_file());
     }
 }
 

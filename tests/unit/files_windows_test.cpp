@@ -145,6 +145,15 @@ TEST_F(WindowsFiles, InstalledGameKeepsSettingsInTheApplicationDataFolder) {
     ASSERT_TRUE(portable.data_found);
     EXPECT_EQ(std::string(portable.settings_file), utf8(root / "zip") + "/skarvelin.ini");
     EXPECT_FALSE(nowhere.settings_saved) << "a relative APPDATA names no folder";
+    // Its saves fail, saying why, and make no folder anywhere (a
+    // "\dev\null\" was made on the current drive).
+    fs::current_path(root);
+    EXPECT_FALSE(make_parent_folder(nowhere.settings_file));
+    EXPECT_NE(write_file_atomically(nowhere.settings_file, "x", 1), 0);
+    fs::current_path(before);
+    EXPECT_EQ(std::string(nowhere.settings_file), "<APPDATA names no folder>/skarvelin.ini");
+    const std::vector<std::string> want = {"Programs", "zip"};
+    EXPECT_EQ(names(root), want);
 }
 
 TEST(WindowsFolders, ApplicationDataFolderMustBeAbsolute) {
