@@ -62,6 +62,16 @@ made() {
 
 version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name="skarvelin-$version-win64"
+# The game the downloads carry: stripped of its debugging information (half
+# of its size), which stays beside the build in skarvelin.exe.debug for crash
+# reports, linked to the stripped copy by name and checksum.
+start=$SECONDS
+mkdir -p "$out/download"
+x86_64-w64-mingw32-objcopy --only-keep-debug "$out/skarvelin.exe" "$out/skarvelin.exe.debug"
+x86_64-w64-mingw32-objcopy --strip-debug --strip-unneeded \
+  --add-gnu-debuglink="$out/skarvelin.exe.debug" "$out/skarvelin.exe" "$out/download/skarvelin.exe"
+echo "stripped $out/download/skarvelin.exe: $(stat -c %s "$out/download/skarvelin.exe") bytes, from $(stat -c %s "$out/skarvelin.exe") ($((SECONDS - start)) s)"
+
 # The README for Windows players, in the line endings Notepad has always read.
 sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/README.txt.in >"$out/README.txt"
 
@@ -72,7 +82,7 @@ start=$SECONDS
 stage=$(mktemp -d "$out/zip.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
-cp "$out/skarvelin.exe" "$out/README.txt" "$stage/$name/"
+cp "$out/download/skarvelin.exe" "$out/README.txt" "$stage/$name/"
 cp -r "$out/data" "$stage/$name/data"
 find "$stage/$name" -exec touch -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)" {} +
 rm -f "$out/$name.zip"
@@ -88,7 +98,7 @@ odd=$(cd "$out/data" && find . -mindepth 1 \( -type d -o ! -name '*' -o -name '*
 [ -z "$odd" ] || { echo "windows.sh: the installer takes no folders or odd names in data/: $odd" >&2; exit 1; }
 (cd "$out/data" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort |
   sed 's/.*/${DATA_FILE} "&"/') >"$out/installer-data.nsh"
-makensis -V2 -NOCD -DVERSION="$version" -DEXE="$root/$out/skarvelin.exe" -DDATA="$root/$out/data" \
+makensis -V2 -NOCD -DVERSION="$version" -DEXE="$root/$out/download/skarvelin.exe" -DDATA="$root/$out/data" \
   -DDATA_LIST="$root/$out/installer-data.nsh" -DREADME="$root/$out/README.txt" \
   -DICON="$root/$out/generated/skarvelin.ico" -DOUTFILE="$root/$out/$name-setup.exe" \
   packaging/windows/skarvelin.nsi

@@ -116,12 +116,21 @@ mkdir -p "$games"
 unzip -q "$zip" -d "$games"
 copy="$games/$name"
 top=$(ls -A "$games")
-if [ "$top" = "$name" ] && cmp -s "$copy/skarvelin.exe" "$BUILD/skarvelin.exe" &&
+if [ "$top" = "$name" ] && cmp -s "$copy/skarvelin.exe" "$BUILD/download/skarvelin.exe" &&
     diff -r "$BUILD/data" "$copy/data" >/dev/null && [ -f "$copy/README.txt" ] &&
     [ "$(ls -A "$copy" | tr '\n' ' ')" = "README.txt data skarvelin.exe " ]; then
   pass "the zip unpacks into $name\\ holding skarvelin.exe, data\\ and README.txt"
 else
   fail "the zip unpacks into '$(echo "$top" | tr '\n' ' ')', not $name\\ with the game, its data and README.txt alone"
+fi
+# The game in the download carries no debugging information (it doubled its
+# size); the symbols stay beside the build, tied to it by its debug link.
+debug=$(x86_64-w64-mingw32-objdump -h "$copy/skarvelin.exe" | awk '$2 ~ /^\.debug/ { print $2 }' | tr '\n' ' ')
+link=$(x86_64-w64-mingw32-objdump -h "$copy/skarvelin.exe" | awk '$2 == ".gnu_debuglink"')
+if [ -z "$debug" ] && [ -n "$link" ] && [ -s "$BUILD/skarvelin.exe.debug" ]; then
+  pass "the zip's game is stripped ($(stat -c %s "$copy/skarvelin.exe") bytes; $(stat -c %s "$BUILD/skarvelin.exe") with its symbols)"
+else
+  fail "the zip's game carries debugging sections ($debug) or no link to skarvelin.exe.debug"
 fi
 lines=$(wc -l <"$copy/README.txt" 2>/dev/null || echo 0)
 if [ "$lines" -gt 0 ] && [ "$(grep -c $'\r$' "$copy/README.txt")" = "$lines" ] &&
@@ -160,7 +169,7 @@ else fail "the silent installer ended with status $status, installing nothing in
   (cd "$BUILD/data" && find . -type f -printf 'share/skarvelin/%P\n')
 } | LC_ALL=C sort >"$work/expected"
 (cd "$inst" 2>/dev/null && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$work/installed" || true
-if cmp -s "$work/expected" "$work/installed" && cmp -s "$inst/bin/skarvelin.exe" "$BUILD/skarvelin.exe" &&
+if cmp -s "$work/expected" "$work/installed" && cmp -s "$inst/bin/skarvelin.exe" "$BUILD/download/skarvelin.exe" &&
     diff -r "$BUILD/data" "$inst/share/skarvelin" >/dev/null && cmp -s "$inst/README.txt" "$BUILD/README.txt"; then
   pass "installed: bin\\skarvelin.exe, $(ls "$BUILD/data" | wc -l) data files in share\\skarvelin\\, README.txt, uninstall.exe"
 else
