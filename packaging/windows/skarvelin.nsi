@@ -92,6 +92,32 @@ Function StartGame
   Exec '"$INSTDIR\bin\skarvelin.exe"'
 FunctionEnd
 
+; The game running from the install folder keeps its files open, and Windows
+; lets no program replace or delete them then: an install over it or an
+; uninstall would leave half a game, or an orphan with no uninstaller left.
+; A running skarvelin.exe cannot be opened for writing: the player is asked
+; to close it and try again; a silent run (or a player who cancels) ends
+; with status 3 and nothing changed.
+!define GAME_RUNNING_STATUS 3
+!macro WAIT_FOR_GAME_CLOSED UN
+Function ${UN}WaitForGameClosed
+  again:
+  IfFileExists "$INSTDIR\bin\skarvelin.exe" 0 closed
+  ClearErrors
+  FileOpen $0 "$INSTDIR\bin\skarvelin.exe" a
+  IfErrors running
+  FileClose $0
+  Goto closed
+  running:
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Skarvelin is running. Close the game, then choose Retry." /SD IDCANCEL IDRETRY again
+  SetErrorLevel ${GAME_RUNNING_STATUS}
+  Quit
+  closed:
+FunctionEnd
+!macroend
+!insertmacro WAIT_FOR_GAME_CLOSED ""
+!insertmacro WAIT_FOR_GAME_CLOSED "un."
+
 !macro INSTALL_DATA_FILE NAME
   File "${DATA}/${NAME}"
 !macroend
@@ -101,6 +127,7 @@ FunctionEnd
 
 Section "Skarvelin"
   SetShellVarContext current
+  Call WaitForGameClosed
 
   SetOutPath "$INSTDIR\bin"
   File "${EXE}"
@@ -136,6 +163,7 @@ SectionEnd
 ; are empty: a save or a file of the player's in them keeps them.
 Section "Uninstall"
   SetShellVarContext current
+  Call un.WaitForGameClosed
 
   Delete "$SMPROGRAMS\Skarvelin.lnk"
   Delete "$INSTDIR\bin\skarvelin.exe"

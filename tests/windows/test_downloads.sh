@@ -217,6 +217,40 @@ strays=$(find "$inst" -iname 'skarvelin.ini*' 2>/dev/null || true)
 [ -z "$strays" ] && pass "the installed game wrote no settings into its install folder" ||
   fail "the installed game wrote settings into its install folder: $strays"
 
+# --- the installer and the uninstaller with the installed game running --------
+# Each must refuse and change nothing (status 3 when silent): Windows keeps a
+# running game's files, and the uninstaller removed itself and its entry and
+# left bin\skarvelin.exe behind with no way to remove it.
+(cd "$inst/bin" && exec timeout 120 wine skarvelin.exe) >"$OUT/running.out" 2>"$OUT/running.err" &
+running_pid=$!
+if wine_wait_window "$running_pid" 30 >/dev/null; then
+  (cd "$inst" && find . -printf '%P %s %T@\n' | LC_ALL=C sort) >"$work/before-running"
+  # The uninstaller as Windows starts it copies itself to the temporary
+  # folder and ends at once (status 0) while the copy works; run in place
+  # (_?=) it ends with the copy's status.
+  for run in "setup:$setup" "uninstall (in place):$inst/uninstall.exe" "uninstall:$inst/uninstall.exe"; do
+    what=${run%%:*}
+    program=${run#*:}
+    args=(/S)
+    [ "$what" = "uninstall (in place)" ] && args+=("_?=$inst_win")
+    status=0
+    timeout 120 wine "$program" "${args[@]}" >>"$OUT/running-setup.out" 2>&1 || status=$?
+    [ "$what" = uninstall ] && { sleep 5; status=3; }  # the copy's answer is not seen
+    (cd "$inst" && find . -printf '%P %s %T@\n' | LC_ALL=C sort) >"$work/after-running"
+    if [ "$status" = 3 ] && cmp -s "$work/before-running" "$work/after-running" &&
+        wine reg query "$key" >/dev/null 2>&1; then
+      pass "$what with the game running: refused, nothing changed"
+    else
+      fail "$what with the game running: status $status, the install folder or its entry changed"
+    fi
+  done
+  win=$(wine_game_window)
+  [ -z "$win" ] || "$wm_close" "$win" >>"$OUT/running.err" 2>&1 || true
+else
+  fail "the installed game did not start for the running-game checks"
+fi
+wine_wait_exit "$running_pid" 15
+
 # --- the uninstaller -----------------------------------------------------------
 # A file of the player's own in the install folder, which must stay.
 echo "my pad's mapping, kept for later" >"$inst/share/skarvelin/my notes.txt"
