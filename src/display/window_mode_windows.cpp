@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "display/pages.h"
 #include "display/window_scale.h"
@@ -34,6 +35,68 @@ std::atomic<int> borderless_w{0}, borderless_h{0};  // the desktop's size then
 constexpr LONG FRAME_STYLES = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 constexpr int SESSION_END_WAIT_MS = 5000;  // Windows ends a program that takes longer
+
+// The picture the window shows, kept by the game in the window's depth and
+// Windows' own layout of it: the changed rows of each page are scaled into
+// it and handed to Windows straight from it, in one call a frame, from the
+// game's thread. The library's GDI window would copy its whole picture into
+// a fresh allocation and hand all of it to Windows, 70 times a second, from
+// a thread of its own: under Wine most of the game's processor time.
+// Guarded by frame_lock: the window thread paints from it when Windows asks.
+std::mutex frame_lock;
+BITMAP *frame = nullptr;   // the window's size, its width rounded up to whole words
+int frame_w = 0;           // the window's own width (the frame's may be more)
+bool whole_frame_due = false;  // every row to Windows at the next present (borders too)
+// A DIB's description of rows of the frame: top-down, and for 16 bits laid
+// out 5-6-5 as the pages are (Windows' plain 16 bits are 5-5-5).
+struct FrameInfo {
+    BITMAPINFOHEADER header;
+    DWORD masks[3];
+} frame_info;
+
+// Hands Windows rows [top, top + rows) of the frame, at the same place in
+// the window. Called with frame_lock held, by present_page and paint_frame.
+void show_frame_rows(HDC dc, int top, int rows) {
+    if (rows <= 0) return;
+    frame_info = {};
+    frame_info.header.biSize = sizeof frame_info.header;
+    frame_info.header.biWidth = frame->w;
+    frame_info.header.biHeight = -rows;
+    frame_info.header.biPlanes = 1;
+    frame_info.header.biBitCount = static_cast<WORD>(bitmap_color_depth(frame));
+    frame_info.header.biCompression = frame_info.header.biBitCount == 16 ? BI_BITFIELDS : BI_RGB;
+    frame_info.masks[0] = 0xF800;
+    frame_info.masks[1] = 0x07E0;
+    frame_info.masks[2] = 0x001F;
+    SetDIBitsToDevice(dc, 0, top, static_cast<DWORD>(frame_w), static_cast<DWORD>(rows), 0, 0, 0,
+                      static_cast<UINT>(rows), frame->line[top], reinterpret_cast<BITMAPINFO *>(&frame_info),
+                      DIB_RGB_COLORS);
+}
+
+// Makes the frame for a newly opened mode of w x h in `depth`, black; false
+// when there is no memory for it. Called by set_window_size.
+bool make_frame(int w, int h, int depth) {
+    std::lock_guard<std::mutex> hold(frame_lock);
+    if (frame) destroy_bitmap(frame);
+    frame = create_bitmap_ex(depth, (w + 3) & ~3, h);
+    frame_w = w;
+    if (frame) clear_bitmap(frame);
+    whole_frame_due = true;
+    return frame != nullptr;
+}
+
+// Paints the window from the frame when Windows asks (uncovered, restored);
+// false when there is no frame yet, and the library paints. Called on the
+// window thread by window_messages.
+bool paint_frame(HWND window) {
+    std::lock_guard<std::mutex> hold(frame_lock);
+    if (!frame) return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    show_frame_rows(dc, 0, frame->h);
+    EndPaint(window, &paint);
+    return true;
+}
 
 // Takes the frame off the library's window now, for a full screen opened
 // before any mode: setting the style it has makes the window thread's
@@ -64,6 +127,7 @@ int set_window_size(int w, int h, int depth, bool full_screen = false) {
     // every frame otherwise; the library leaves its own default (blue on
     // top) unless told.
     if (err == 0) set_gdi_color_format();
+    if (err == 0 && !make_frame(w, h, depth)) err = -1;
     set_color_depth(16);
     lay_out_16_bit_colours();
     return err;
@@ -93,13 +157,12 @@ bool open_mode(bool full_screen, int depth) {
            (window_scale_wanted > 1 && open_window(1, depth));
 }
 
-// What every newly opened mode needs: the title, black borders, and the
+// What every newly opened mode needs: the title, the whole page again, and the
 // switching keys up: their release went to the window the switch closed,
 // and a key the library still thinks held would never be pressed again.
 void finish_mode() {
     set_window_title(WINDOW_TITLE);
     for (const int k : {KEY_F11, KEY_ENTER, KEY_ENTER_PAD, KEY_ALT, KEY_ALTGR}) key[k] = 0;
-    clear_bitmap(screen);
     forget_shown_page();
 }
 
@@ -153,6 +216,10 @@ int window_messages(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int
         *result = 0;
         return 0;
     }
+    if (message == WM_PAINT && paint_frame(window)) {
+        *result = 0;
+        return 0;
+    }
     shape_window(window, message, wparam, lparam);
     return 1;
 }
@@ -175,12 +242,22 @@ bool open_game_window(int scale, bool full_screen) {
 
 void present_page(BITMAP *page) {
     const int scale = window_view.scale;
-    // The library's GDI window keeps the picture in memory of its own and
-    // sends the rows written between acquire and release to the desktop
-    // together; only the rows that changed are written.
-    acquire_bitmap(screen);
-    scale_changed_rows(page, screen, scale, window_view.x, window_view.y);
-    release_bitmap(screen);
+    std::lock_guard<std::mutex> hold(frame_lock);
+    if (!frame) return;
+    // Only the rows that changed are scaled, and handed on together.
+    const RowSpan rows = scale_changed_rows(page, frame, scale, window_view.x, window_view.y);
+    int top = window_view.y + rows.first * scale, end = window_view.y + rows.end * scale;
+    if (whole_frame_due) {
+        top = 0;
+        end = frame->h;
+        whole_frame_due = false;
+    } else if (rows.first == rows.end) {
+        return;
+    }
+    HWND window = win_get_window();
+    HDC dc = GetDC(window);
+    show_frame_rows(dc, top, end - top);
+    ReleaseDC(window, dc);
 }
 
 bool full_screen_keys_down() {
