@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <loadpng.h>
-
 #include "display/console_screen.h"
 #include "display/pages.h"
+#include "display/picture_reader.h"
 #include "platform/data_folder.h"
 
 // clang-format off
@@ -75,7 +74,7 @@ void draw_progress_square(int colour) {
 
 BITMAP *load_video_bitmap(const char *name) {
     const char *path = data_file(name);
-    BITMAP *image = load_png(path, nullptr);
+    BITMAP *image = read_picture(path);
     if (!image) return nullptr;
     if (!screen) return image;  // headless: there is no video memory at all
     // A window's only video memory is the window itself, and so is that of a
