@@ -16,7 +16,9 @@
 
 #include <allegro.h>
 #include <png.h>
+#include <zlib.h>
 
+#include "display/assets.h"
 #include "display/picture_reader.h"
 
 namespace {
@@ -174,4 +176,40 @@ TEST(PictureReader, RefusesMissingTruncatedAndDamagedFiles) {
     // The good file still reads: the refusals left nothing behind that breaks the next read.
     const Picture again(read_picture(write_file("good", good).c_str()));
     EXPECT_TRUE(again);
+}
+
+// A background is checked at start-up and decoded when a level starts: once
+// finished, its pixels are the library's; until then nothing was decoded.
+TEST(PictureReader, APictureLeftForLaterEndsWithTheLibrarysPixels) {
+    BITMAP *later = load_video_bitmap_later("data/space1.png");
+    ASSERT_TRUE(later);
+    finish_pictures();
+    const Picture library(read_picture_with_library("data/space1.png"));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(first_difference(later, library.get()), "");
+    destroy_bitmap(later);
+    EXPECT_EQ(load_video_bitmap_later("data/no_such_picture.png"), nullptr);
+    finish_pictures();  // nothing left: a second call decodes nothing again
+}
+
+// A file whose every checksum is right but whose pixels do not inflate
+// passes the check; its decode then fails cleanly, leaving a black picture
+// and no crash, and the bytes are freed.
+TEST(PictureReader, APictureThatDoesNotInflateIsLeftBlack) {
+    std::string bytes = bytes_of("data/warp.png");
+    const size_t idat = bytes.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const size_t length = static_cast<unsigned char>(bytes[idat - 2]) << 8 | static_cast<unsigned char>(bytes[idat - 1]);
+    bytes[idat + 4 + 2] = static_cast<char>(bytes[idat + 4 + 2] | 0x06);  // a deflate block of no type
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(bytes.data() + idat), length + 4);
+    for (int i = 0; i < 4; i++) bytes[idat + 4 + length + i] = static_cast<char>(crc >> (24 - 8 * i));
+    const std::string path = write_file("not_inflating.png", bytes);
+    CheckedPicture picture;
+    ASSERT_TRUE(check_picture(path.c_str(), picture));
+    const Picture dest(create_bitmap_ex(16, picture.w, picture.h));
+    clear_to_color(dest.get(), 0xffff);
+    EXPECT_FALSE(decode_checked_picture(picture, dest.get()));
+    EXPECT_EQ(picture.bytes, nullptr);
+    for (int y = 0; y < dest->h; y += 7) EXPECT_EQ(getpixel(dest.get(), dest->w / 2, y), 0) << y;
+    EXPECT_EQ(read_picture(path.c_str()), nullptr);
 }
