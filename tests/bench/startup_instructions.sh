@@ -125,7 +125,7 @@ if [ -n "$emulator" ]; then
   wait_for count_written
   end_game
   awk -v bound="$bound" -v arch="$machine" '{
-    printf "%-34s %12d (bound %d, %s under qemu)\n", "start-up to the first frame", $1, bound, arch
+    printf "%-34s %12.0f (bound %.0f, %s under qemu)\n", "start-up to the first frame", $1, bound, arch
     if ($1 > bound) { print "start-up takes more instructions than the bound"; exit 1 }
   }' "$work/count"
   exit
@@ -150,6 +150,6 @@ done | awk -v bound="$bound" '
     printf "%-34s %12d\n", "up to " label, $2
   }
   END {
-    printf "%-34s %12d (bound %d)\n", "start-up to the first frame", total, bound
+    printf "%-34s %12.0f (bound %.0f)\n", "start-up to the first frame", total, bound
     if (total > bound) { print "start-up takes more instructions than the bound"; exit 1 }
   }'
