@@ -8,6 +8,7 @@
 #include "display/console_screen.h"
 #include "display/pages.h"
 #include "display/picture_reader.h"
+#include "display/sample_reader.h"
 #include "platform/data_folder.h"
 
 // clang-format off
@@ -173,7 +174,7 @@ void load_sprites(SpriteEntry *table, int count) {
 
 void load_sounds(SoundEntry *table, int count) {
     for (int i = 0; i < count; i++) {
-        table[i].sample = load_sample(data_file(table[i].path));
+        table[i].sample = read_sample(data_file(table[i].path));
         if (!table[i].sample) {
             fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
             exit(1);
