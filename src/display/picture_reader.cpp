@@ -26,12 +26,13 @@ constexpr std::uint32_t MAX_SIDE = 8192;    // no picture of the game comes near
 // What check_file found.
 enum CheckResult { CHECK_FAST, CHECK_LIBRARY, CHECK_BAD };
 
-// A big-endian 32-bit number of a PNG file.
+// A big-endian 32-bit number of a PNG file. Called by check_chunks.
 std::uint32_t be32(const unsigned char *p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-// What the header and the chunks before the pixels say about a picture.
+// What the header and the chunks before the pixels say about a picture,
+// as check_chunks finds it.
 struct Header {
     std::uint32_t w, h;
     int depth, type, interlace;
@@ -42,6 +43,7 @@ struct Header {
 // taking its red, green and blue as they are: palettes (it keeps six bits
 // of each), grey of fewer than 8 bits, interlacing, a gamma of the file's
 // own or the player's screen (SCREEN_GAMMA), a screen not of 16 bits.
+// Called by check_chunks.
 bool needs_library(const Header &h) {
     if (h.type & PNG_COLOR_MASK_PALETTE) return true;
     if (h.depth < 8 || h.interlace != PNG_INTERLACE_NONE) return true;
@@ -120,10 +122,12 @@ void on_png_error(png_structp png, png_const_charp) {
     longjmp(decode->on_error, 1);
 }
 
-// Warnings (an unknown chunk) change nothing in the pixels: not shown.
+// libpng's warning callback: warnings (an unknown chunk) change nothing in
+// the pixels, so they are not shown.
 void on_png_warning(png_structp, png_const_charp) {}
 
-// libpng's read callback: the next bytes of the file in memory.
+// libpng's read callback: the next bytes of the file in memory; past its
+// end is an error. Called by libpng inside decode_into.
 void read_bytes(png_structp png, png_bytep data, png_size_t length) {
     auto *decode = static_cast<PictureDecode *>(png_get_io_ptr(png));
     const CheckedPicture &picture = *decode->picture;
@@ -134,7 +138,7 @@ void read_bytes(png_structp png, png_bytep data, png_size_t length) {
 
 // The three tables of one decode: makecol16 is a sum of a red, a green and
 // a blue part, each from one channel alone, so the tables give its every
-// value with the shifts of this screen.
+// value with the shifts of this screen. Called by decode_into.
 void make_tables(PictureDecode &decode) {
     for (int v = 0; v < 256; v++) {
         decode.red[v] = static_cast<std::uint16_t>(makecol16(v, 0, 0));

@@ -12,14 +12,15 @@ namespace {
 
 constexpr long MAX_FILE_BYTES = 64L << 20;  // far above any sound of the game
 
-// The file's bytes and the next one to read.
+// The file's bytes and the next one to read, as read_wav walks them.
 struct WavBytes {
     const unsigned char *bytes;
     long size;
     long pos;
 };
 
-// Up to n bytes into dst (what is left when fewer); how many. The library's pack_fread.
+// Up to n bytes into dst (what is left when fewer); how many, as the
+// library's pack_fread. Called by the chunk walk and take_data.
 long take(WavBytes &in, void *dst, long n) {
     if (n > in.size - in.pos) n = in.size - in.pos;
     if (n <= 0) return 0;
@@ -29,7 +30,8 @@ long take(WavBytes &in, void *dst, long n) {
 }
 
 // A little-endian 16-bit number, or EOF when the file ends inside it
-// (having used what was there, as the library's pack_igetw does).
+// (having used what was there, as the library's pack_igetw does). Called
+// by take_format.
 int take16(WavBytes &in) {
     if (in.size - in.pos < 2) {
         in.pos = in.size;
@@ -41,6 +43,7 @@ int take16(WavBytes &in) {
 }
 
 // A little-endian 32-bit number, or EOF as the library's pack_igetl.
+// Called by read_wav and take_format.
 int take32(WavBytes &in) {
     if (in.size - in.pos < 4) {
         in.pos = in.size;
