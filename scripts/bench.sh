@@ -12,9 +12,12 @@
 # number, and the instructions of the start-up before the first frame
 # (library, page, sprites, sounds, backgrounds, fonts and the level start,
 # without the banner's sleeps). Instruction counts do not depend on the
-# machine's load; the times in the second table do.
+# machine's load; the times in the second table do. Last, the real game's
+# start-up to the title's first frame (tests/bench/startup_instructions.sh),
+# which fails above STARTUP_BOUND instructions (default 120000000).
 set -euo pipefail
 
+here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build}
 shift || true
 scenarios=("$@")
@@ -88,3 +91,7 @@ done
 echo
 echo "The window's present (this machine, now), per frame:"
 ./frame_bench --present 2>&1 >/dev/null | grep '^present '
+
+echo
+echo "Start-up to the title's first frame (callgrind, the game under Xvfb):"
+bash "$here/../tests/bench/startup_instructions.sh" . "${STARTUP_BOUND:-120000000}"

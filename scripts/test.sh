@@ -62,6 +62,10 @@ step "host build" bash -c "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # tests section of CMakeLists.txt).
 step "host tests" --after "host build" bash -c "cd build && ctest -j2 --output-on-failure"
 
+# Start-up to the title's first frame, counted by callgrind on the real
+# game under Xvfb: fails above 120 million instructions (about 2 s).
+step "start-up instructions" --after "host build" bash tests/bench/startup_instructions.sh build
+
 # The Debian package: built from this build, validated (desktop-file-validate,
 # appstreamcli, lintian), installed with apt-get, played to its title under
 # Xvfb, then removed and purged. It installs system-wide, as CI's machine allows.

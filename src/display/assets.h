@@ -72,6 +72,16 @@ extern SoundEntry sound_table[NUM_SOUNDS];     // every sound effect of the game
 // be loaded. Used for the backgrounds and sprites.
 BITMAP *load_video_bitmap(const char *name);
 
+// As load_video_bitmap, but only the file is read and checked whole now
+// (missing, truncated or damaged: null, as load_video_bitmap); its pixels
+// are decoded by finish_pictures. For the backgrounds, which the title
+// screen never shows: start-up is then done sooner. Called by the pages.
+BITMAP *load_video_bitmap_later(const char *name);
+
+// Decodes every picture load_video_bitmap_later left for later. Called by
+// the shell at the start of every level, before anything draws the world.
+void finish_pictures();
+
 // Loads rows 0..count-1 of a sprite table; exits with status 1 on a missing
 // file. Called by startup and the headless runner.
 void load_sprites(SpriteEntry *table, int count);

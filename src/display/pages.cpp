@@ -142,7 +142,7 @@ bool pages_complete() {
 // planet's): a missing or unreadable one ends start-up with its name, as a
 // missing sprite does. Called by load_backgrounds.
 BITMAP *load_background(const char *name) {
-    BITMAP *picture = load_video_bitmap(name);
+    BITMAP *picture = load_video_bitmap_later(name);
     if (picture) return picture;
     fprintf(stderr, "Error loading %s\n", data_file(name));
     exit(1);

@@ -6,6 +6,7 @@
 #include "alien/landers.h"
 #include "alien/level_table.h"
 #include "alien/waves.h"
+#include "display/assets.h"
 #include "display/pages.h"
 #include "display/transitions.h"
 #include "platform/pacing.h"
@@ -94,6 +95,7 @@ void start_game() {
 }
 
 void start_level() {
+    finish_pictures();  // the backgrounds' pixels, left until play needs them
     const LevelSpec &row = current_spec();
     survival_wave = 0;
     char banner[80];

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <loadpng.h>
-
 #include "display/pages.h"
+#include "display/picture_reader.h"
 #include "platform/data_folder.h"
 
 BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
@@ -29,7 +28,7 @@ static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == NUM_SCREEN_IMAGES)
 void load_screen_images() {
     for (int i = 0; i < NUM_SCREEN_IMAGES; i++) {
         if (screen_images[i]) continue;
-        screen_images[i] = load_png(data_file(IMAGE_FILES[i]), nullptr);
+        screen_images[i] = read_picture(data_file(IMAGE_FILES[i]));
         if (!screen_images[i]) {
             fprintf(stderr, "Error loading %s\n", data_file(IMAGE_FILES[i]));
             exit(1);
