@@ -186,6 +186,27 @@ prints_version() {
 }
 check "the game prints its version${EMULATOR[*]:+ under ${EMULATOR[*]}}" prints_version
 
+# The texts a handheld owner reads, --help and the message of a game copied
+# without its data/, name the handheld's buttons and its folder: nothing of a
+# keyboard, a build folder, a manual page or a window.
+names_the_handheld() {
+  local help lost status=0 word
+  help=$(cd "$unpacked/$BUNDLE" && timeout 120 "${EMULATOR[@]}" ./skarvelin --help)
+  mkdir -p "$work/no_data"
+  cp "$game" "$work/no_data/skarvelin"
+  lost=$(cd "$work/no_data" && timeout 120 "${EMULATOR[@]}" ./skarvelin 2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 1 ] || { echo "      without data/: status $status"; return 1; }
+  for word in "build folder" "skarvelin(6)" "ignored in a window" "cmake" "cd build" "Enter" \
+      "Esc" "Q+W" "XDG_CONFIG_HOME"; do
+    if grep -qF -- "$word" <<<"$help$lost"; then echo "      names \"$word\""; return 1; fi
+  done
+  for word in "START" "SELECT" "volume" "game's folder"; do
+    grep -qF -- "$word" <<<"$help" || { echo "      --help lacks \"$word\""; return 1; }
+  done
+  grep -qF "skarvelin.sh" <<<"$lost" || { echo "      no-data message lacks skarvelin.sh"; return 1; }
+}
+check "--help and the no-data message name the handheld's buttons and folder" names_the_handheld
+
 # Started as a handheld owner starts it, through skarvelin.sh (under qemu for
 # ARM, where the script cannot start it itself), with no desktop, no console
 # (a session of its own, standard input not a terminal) and no frame buffer:
