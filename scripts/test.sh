@@ -79,12 +79,14 @@ step "ARM builds" --after "host build" bash scripts/cross.sh build arm64 armhf
 # console, frame-buffer and joystick drivers (kept in the cache, see
 # scripts/allegro-console.sh), the game linked whole against it and bundled
 # for amd64, arm64 and armhf, each bundle checked (static, its version under
-# qemu-user, a clean refusal with no screen).
+# qemu-user, its texts, its relink kit, a clean refusal with no screen); then
+# the launcher download for menus of ports, holding all three.
 handheld_bundles() {
   local arch
   for arch in amd64 arm64 armhf; do
     bash scripts/handheld.sh bundle "$arch" build || return 1
   done
+  bash scripts/handheld.sh launcher arm64 armhf amd64
 }
 step "handheld bundles" --after "host build" handheld_bundles
 
@@ -97,6 +99,12 @@ step "handheld bundles" --after "host build" handheld_bundles
 # buffers are kept in build-handheld/artifacts.
 step "handheld machines" env MACHINE_ARTIFACTS=build-handheld/artifacts/machines bash tests/handheld/test_machines.sh
 step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
+# The launcher as a menu of ports starts it: processors and Linux versions it
+# refuses, then one boot of the arm64 machine, started from another folder
+# with no terminal.
+step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_launcher.sh \
+  "build-handheld/skarvelin-$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-handheld-launcher.zip" \
+  build-handheld/artifacts
 
 # Windows: the game, its unit tests and replay tool cross-built with
 # MinGW-w64 against libraries built from Debian's sources (cached, see

@@ -7,8 +7,8 @@
 # terminal and often no controlling terminal. The script works from its own
 # folder, keeps every line the game says in skarvelin/log.txt, passes
 # SDL_GAMECONTROLLERCONFIG on (from skarvelin/gamecontrollerdb.txt when the
-# menu set none), runs the game on the console the handheld shows when it may
-# take that one, and otherwise lets the game take a free console; afterwards
+# menu set none), runs the game on the console the handheld shows when nothing
+# holds it, and otherwise on a free one shown while the game runs; afterwards
 # the console shown before is shown again. Plain sh for BusyBox.
 here=$(dirname "$(readlink -f "$0" 2>/dev/null || echo "$0")")
 folder=$here/skarvelin
@@ -29,32 +29,46 @@ fi
 if [ -n "${SDL_GAMECONTROLLERCONFIG:-}" ]; then export SDL_GAMECONTROLLERCONFIG; fi
 export TERM="${TERM:-linux}"
 
+# Whether a session of its own can make console $1 (tty2) its controlling
+# terminal: no other program holds it as theirs.
+free_console() {
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    [ -e "/dev/$1" ] && setsid sh -c 'exec <"/dev/$1" && exec 3</dev/tty' sh "$1" 2>/dev/null
+}
+
 # The game takes its keyboard and screen from its controlling terminal when
-# that is a console. Started from a console, it keeps that one; otherwise it
-# gets the shown console when a session of its own can make it its terminal,
-# and when another program holds it (the menu's own), none: the game then
-# takes a free console, which only root may do.
+# that is a console. Started from a console, it keeps that one. Otherwise it
+# gets the shown console when nothing holds it, or else the first free one
+# of tty2..tty12, which is shown while it runs (the menu usually holds the
+# shown one). With none, the game looks for a free console itself, which is
+# root's.
+way=game console=""
 case $(tty 2>/dev/null) in
 /dev/tty[0-9]*) way=own ;;
 *)
-    way=free
-    if [ -n "$before" ] && [ -e "/dev/$before" ] && command -v setsid >/dev/null &&
-        setsid sh -c 'exec <"/dev/$1" && exec 3</dev/tty' sh "$before" 2>/dev/null; then
-        way=shown
+    if command -v setsid >/dev/null; then
+        for candidate in $before tty2 tty3 tty4 tty5 tty6 tty7 tty8 tty9 tty10 tty11 tty12; do
+            if free_console "$candidate"; then
+                way=console console=$candidate
+                break
+            fi
+        done
     fi
     ;;
 esac
-echo "Skarvelin.sh: $(uname -m), Linux $(uname -r), console ${before:-unknown} ($way)" >>"$log"
+echo "Skarvelin.sh: $(uname -m), Linux $(uname -r), console ${before:-unknown}," \
+    "the game's ${console:-$way}" >>"$log"
 status=0
 case $way in
 own) sh "$folder/skarvelin.sh" "$@" >>"$log" 2>&1 || status=$? ;;
-shown)
+console)
+    if [ "$console" != "$before" ]; then chvt "${console#tty}" 2>>"$log" || true; fi
+    # shellcheck disable=SC2016 # expanded by the inner shell
     setsid sh -c 'console=$1; shift; exec sh "$0" "$@" <"/dev/$console"' \
-        "$folder/skarvelin.sh" "$before" "$@" >>"$log" 2>&1 || status=$?
+        "$folder/skarvelin.sh" "$console" "$@" >>"$log" 2>&1 || status=$?
     ;;
-free) sh "$folder/skarvelin.sh" "$@" </dev/null >>"$log" 2>&1 || status=$? ;;
+game) sh "$folder/skarvelin.sh" "$@" </dev/null >>"$log" 2>&1 || status=$? ;;
 esac
-
 after=$(shown_console)
 if [ -n "$before" ] && [ "$after" != "$before" ] && command -v chvt >/dev/null; then
     chvt "${before#tty}" 2>/dev/null || true
