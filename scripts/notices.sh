@@ -26,14 +26,29 @@ usage() {
 }
 
 # The files a link map says the link took: the archives whose members were
-# included and the objects loaded whole, one base name a line.
+# included and the objects loaded whole, one path a line.
 linked_from_map() {
   local map=$1
   {
     sed -n '/^Archive member included/,/^Discarded input sections/p' "$map" |
       sed -n 's/^\([^ (][^(]*\.a\)(.*/\1/p'
     sed -n 's/^LOAD \(.*\.o\)$/\1/p' "$map"
-  } | sed 's|.*/||' | sort -u
+  } | sort -u
+}
+
+# The table's row for a linked file's path: a row whose first column has a
+# folder in it when the path ends so (the MinGW threads library is named as
+# the C library's is), else the row of its base name.
+row_of() {
+  awk -v p="$1" '
+    /^#/ || NF < 4 { next }
+    index($1, "/") {
+      if (length(p) >= length($1) && substr(p, length(p) - length($1) + 1) == $1) { print $2, $3, $4; exit }
+      next
+    }
+    { n = split(p, parts, "/"); if ($1 == parts[n] && !plain) plain = $2 " " $3 " " $4 }
+    END { if (plain) print plain }
+  ' "$TABLE" | head -n 1
 }
 
 [ "$#" -ge 2 ] || usage
@@ -47,7 +62,7 @@ map)
 files)
   out=$2
   shift 2
-  linked=$(for f in "$@"; do basename "$f"; done | sort -u)
+  linked=$(printf '%s\n' "$@" | sort -u)
   ;;
 *) usage ;;
 esac
@@ -58,8 +73,9 @@ cp "$root/packaging/copyright" "$out/skarvelin.txt"
 : >"$out/linked.txt.tmp"
 missing=0
 declare -A written=()
-while read -r file; do
-  row=$(awk -v f="$file" '$1 == f { print $2, $3, $4; exit }' "$TABLE")
+while read -r path; do
+  file=${path##*/}
+  row=$(row_of "$path")
   if [ -z "$row" ]; then
     echo "notices: $file is linked but has no notice in packaging/notices/libraries.txt" >&2
     missing=$((missing + 1))
@@ -94,5 +110,6 @@ if [ "$missing" -gt 0 ]; then
   rm -f "$out/linked.txt.tmp"
   exit 1
 fi
-mv "$out/linked.txt.tmp" "$out/linked.txt"
+sort -u "$out/linked.txt.tmp" >"$out/linked.txt"
+rm "$out/linked.txt.tmp"
 echo "notices: $(wc -l <"$out/linked.txt") linked files, $((${#written[@]})) notices in $out"

@@ -116,6 +116,22 @@ step "Windows build and downloads" --after "host build" bash scripts/windows.sh 
 step "Windows under Wine" --after "Windows build and downloads" bash -c "bash tests/windows/test_game.sh build-windows build &&
   bash tests/windows/test_downloads.sh build-windows build"
 
+# Every download's notices: each linked library's notice and licence text,
+# the linked files the same as the link maps name, the relink kits of the
+# static builds, and the .deb's shared libraries from the packages it
+# depends on.
+notices() {
+  local v h=build-handheld w=build-windows
+  v=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  bash tests/package/test_notices.sh "$h/skarvelin-$v-amd64-handheld.tar.gz=$h/amd64/skarvelin.map" \
+    "$h/skarvelin-$v-arm64-handheld.tar.gz=$h/arm64/skarvelin.map" \
+    "$h/skarvelin-$v-armhf-handheld.tar.gz=$h/armhf/skarvelin.map" \
+    "$h/skarvelin-$v-handheld-launcher.zip" "$w/skarvelin-$v-win64.zip=$w/skarvelin.map" \
+    build/skarvelin_"$v"_amd64.deb
+}
+step "notices" --after "handheld bundles" --after "Windows build and downloads" \
+  --after "Debian package" notices
+
 step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
   cmake --build build-sanitize -j2 --target unit_tests soak"
 export ASAN_OPTIONS=detect_leaks=1
