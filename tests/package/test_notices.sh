@@ -66,10 +66,15 @@ same_as_map() {
 }
 
 # Whether a static C library is answered by relink/ ($2): relink.sh there,
-# naming only archives and objects that are beside it.
+# naming only archives and objects that are beside it. The C library is
+# static when the list ($1) names libc.a or the game ($3) is an ELF program
+# with no dynamic loader.
 relink_kit() {
-    local list=$1 kit=$2 word
-    grep -q '^libc\.a ' "$list" || return 0
+    local list=$1 kit=$2 game=$3 word
+    if ! grep -q '^libc\.a ' "$list" 2>/dev/null; then
+        [ "$(head -c 4 "$game" | od -An -c | tr -d ' ')" = 177ELF ] || return 0
+        ! readelf -l "$game" | grep -q INTERP || return 0
+    fi
     [ -x "$kit/relink.sh" ] && [ -s "$kit/main.cpp.o" ] || { echo "    no relink kit in $kit" >&2; return 1; }
     for word in $(tail -n 1 "$kit/relink.sh"); do
         case $word in *.a | *.o) [ -s "$kit/$word" ] || { echo "    $kit lacks $word" >&2; return 1; } ;; esac
@@ -78,13 +83,13 @@ relink_kit() {
 
 # Checks of one folder's LICENCES/ against one linked list.
 check_folder() {
-    local what=$1 licences=$2 list=$3 kit=$4 map=$5
+    local what=$1 licences=$2 list=$3 kit=$4 map=$5 game=$6
     e2e_check "$what: every linked library has its notice and licence text in LICENCES/" \
         notices_complete "$licences" "$list"
     if [ -n "$map" ]; then
         e2e_check "$what: the linked files listed are the ones the link map names" same_as_map "$list" "$map"
     fi
-    e2e_check "$what: the static C library comes with a relink kit" relink_kit "$list" "$kit"
+    e2e_check "$what: the static C library comes with a relink kit" relink_kit "$list" "$kit" "$game"
 }
 
 # Whether every shared library the .deb's game needs is the file of a
@@ -121,16 +126,18 @@ for arg in "$@"; do
     *-handheld.tar.gz)
         tar -xzf "$download" -C "$into"
         folder=$(echo "$into"/*/)
-        check_folder "$name" "$folder/LICENCES" "$folder/LICENCES/linked.txt" "$folder/relink" "$map"
+        check_folder "$name" "$folder/LICENCES" "$folder/LICENCES/linked.txt" "$folder/relink" "$map" \
+            "$folder/skarvelin"
         ;;
     *-handheld-launcher.zip)
         unzip -q "$download" -d "$into"
         folder=$into/skarvelin
         e2e_check "$name: Skarvelin.sh beside skarvelin/" [ -f "$into/Skarvelin.sh" ]
-        for list in "$folder"/LICENCES/linked-*.txt; do
-            arch=${list##*/linked-}
-            arch=${arch%.txt}
-            check_folder "$name ($arch)" "$folder/LICENCES" "$list" "$folder/relink/$arch" ""
+        for game in "$folder"/skarvelin-*; do
+            arch=${game##*/skarvelin-}
+            list=$folder/LICENCES/linked-$arch.txt
+            check_folder "$name ($arch)" "$folder/LICENCES" "$list" "$folder/relink/$arch" "" \
+                "$folder/skarvelin-$arch"
         done
         e2e_check "$name: a notice list for each game" \
             [ "$(ls "$folder"/LICENCES/linked-*.txt | wc -l)" = "$(ls "$folder"/skarvelin-* | wc -l)" ]
@@ -138,7 +145,8 @@ for arg in "$@"; do
     *-win64.zip)
         unzip -q "$download" -d "$into"
         folder=$(echo "$into"/*/)
-        check_folder "$name" "$folder/LICENCES" "$folder/LICENCES/linked.txt" "$folder/relink" "$map"
+        check_folder "$name" "$folder/LICENCES" "$folder/LICENCES/linked.txt" "$folder/relink" "$map" \
+            "$folder/skarvelin.exe"
         ;;
     *.deb)
         e2e_check "$name: each shared library comes from a package it depends on, with its copyright" \
