@@ -5,6 +5,7 @@
 #
 #   bash scripts/handheld.sh build ARCH [HOST_BUILD]
 #   bash scripts/handheld.sh bundle ARCH [HOST_BUILD]
+#   bash scripts/handheld.sh launcher ARCH...    (after "bundle" of each ARCH)
 #
 # ARCH is arm64 or armhf (cross-built with cmake/toolchain-ARCH.cmake) or
 # amd64 (built natively on an amd64 machine). "build" builds the game into
@@ -13,10 +14,15 @@
 # to date first, as scripts/cross.sh does. "bundle" builds, then makes
 # build-handheld/skarvelin-<version>-ARCH-handheld.tar.gz: one folder
 # skarvelin-<version>/ with the game (stripped), data/, the start script
-# skarvelin.sh and README.txt (packaging/handheld/). It then checks the
-# archive's game: statically linked, prints its version (under qemu-user for
-# ARM), and started with no DISPLAY and no console it ends with status 1 and
-# says why. Installs the Debian packages it needs. Each step prints its time.
+# skarvelin.sh (which checks the processor and Linux first) and README.txt
+# (packaging/handheld/), LICENCES/ (scripts/notices.sh, from the link map)
+# and relink/ (the LGPL's relink kit). It then checks the archive's game:
+# statically linked, prints its version (under qemu-user for ARM), its texts
+# name the handheld's buttons, the relink kit links it again byte for byte,
+# and started with no DISPLAY and no console it ends with status 1 and says
+# why. "launcher" makes the download for menus of ports from the bundles
+# (make_launcher). Installs the Debian packages it needs. Each step prints
+# its time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -201,9 +207,9 @@ runtime_archive() {
 # What the LGPL asks of a game linked statically with the C library: the
 # game's object files and every other archive the link took in (as they are:
 # an ARM link of archives without their debug sections comes out otherwise),
-# and relink.sh, which links them again with a cross
-# compiler's own C library and C++ runtime into the same game. The archives
-# come from the link map; the order and options from CMake's link line.
+# and relink.sh, which links them again with a cross compiler's own C library
+# and C++ runtime into the same game. The archives come from the link map;
+# their order and the options from CMake's link line.
 make_relink_kit() {
   local kit=$1 map=$DIR/skarvelin.map token name line=() linked
   mkdir -p "$kit"
