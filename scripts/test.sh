@@ -83,12 +83,14 @@ step "ARM builds" --after "host build" bash scripts/cross.sh build arm64 armhf
 # console, frame-buffer and joystick drivers (kept in the cache, see
 # scripts/allegro-console.sh), the game linked whole against it and bundled
 # for amd64, arm64 and armhf, each bundle checked (static, its version under
-# qemu-user, a clean refusal with no screen).
+# qemu-user, its texts, its relink kit, a clean refusal with no screen); then
+# the launcher download for menus of ports, holding all three.
 handheld_bundles() {
   local arch
   for arch in amd64 arm64 armhf; do
     bash scripts/handheld.sh bundle "$arch" build || return 1
   done
+  bash scripts/handheld.sh launcher arm64 armhf amd64
 }
 step "handheld bundles" --after "host build" handheld_bundles
 
@@ -101,6 +103,12 @@ step "handheld bundles" --after "host build" handheld_bundles
 # buffers are kept in build-handheld/artifacts.
 step "handheld machines" env MACHINE_ARTIFACTS=build-handheld/artifacts/machines bash tests/handheld/test_machines.sh
 step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_console.sh build build-handheld build-handheld/artifacts
+# The launcher as a menu of ports starts it: processors and Linux versions it
+# refuses, then one boot of the arm64 machine, started from another folder
+# with no terminal.
+step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_launcher.sh \
+  "build-handheld/skarvelin-$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-handheld-launcher.zip" \
+  build-handheld/artifacts
 
 # Windows: the game, its unit tests and replay tool cross-built with
 # MinGW-w64 against libraries built from Debian's sources (cached, see
@@ -115,6 +123,22 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
   bash tests/windows/test_full_screen.sh build-windows build &&
   bash tests/windows/test_session.sh build-windows &&
   bash tests/windows/test_downloads.sh build-windows build"
+
+# Every download's notices: each linked library's notice and licence text,
+# the linked files the same as the link maps name, the relink kits of the
+# static builds, and the .deb's shared libraries from the packages it
+# depends on.
+notices() {
+  local v h=build-handheld w=build-windows
+  v=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  bash tests/package/test_notices.sh "$h/skarvelin-$v-amd64-handheld.tar.gz=$h/amd64/skarvelin.map" \
+    "$h/skarvelin-$v-arm64-handheld.tar.gz=$h/arm64/skarvelin.map" \
+    "$h/skarvelin-$v-armhf-handheld.tar.gz=$h/armhf/skarvelin.map" \
+    "$h/skarvelin-$v-handheld-launcher.zip" "$w/skarvelin-$v-win64.zip=$w/skarvelin.map" \
+    build/skarvelin_"$v"_amd64.deb
+}
+step "notices" --after "handheld bundles" --after "Windows build and downloads" \
+  --after "Debian package" notices
 
 step "sanitizer build" bash -c "cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSKARVELIN_SANITIZE=ON >/dev/null &&
   cmake --build build-sanitize -j2 --target unit_tests soak"

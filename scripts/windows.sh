@@ -8,7 +8,8 @@
 #   bash scripts/windows.sh build [HOST_BUILD]
 #   bash scripts/windows.sh bundle [HOST_BUILD]  build, then the downloads:
 #       skarvelin-<version>-win64.zip        the portable copy in a folder of
-#                                            its own, with README.txt
+#                                            its own, with README.txt and
+#                                            LICENCES/ (scripts/notices.sh)
 #       skarvelin-<version>-win64-setup.exe  the installer
 #                                            (packaging/windows/skarvelin.nsi)
 #   bash scripts/windows.sh test [HOST_BUILD]    bundle, then
@@ -75,6 +76,15 @@ echo "stripped $out/download/skarvelin.exe: $(stat -c %s "$out/download/skarveli
 # The README for Windows players, in the line endings Notepad has always read.
 sed "s/@VERSION@/$version/g; s/\$/\r/" packaging/windows/README.txt.in >"$out/README.txt"
 
+# The notices of everything the link map says the game holds, for both
+# downloads (packaging/notices/libraries.txt; a library without one stops here).
+start=$SECONDS
+rm -rf "$out/LICENCES"
+bash scripts/notices.sh map "$out/skarvelin.map" "$out/LICENCES"
+(cd "$out/LICENCES" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort |
+  sed 's/.*/${LICENCE_FILE} "&"/') >"$out/installer-licences.nsh"
+echo "notices in $out/LICENCES ($((SECONDS - start)) s)"
+
 # The zip: one folder of the game's name, to unpack anywhere. Its entries are
 # sorted and dated by the last commit, without Unix owners (-X), so that the
 # same build makes the same zip.
@@ -84,6 +94,7 @@ trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
 cp "$out/download/skarvelin.exe" "$out/README.txt" "$stage/$name/"
 cp -r "$out/data" "$stage/$name/data"
+cp -r "$out/LICENCES" "$stage/$name/LICENCES"
 find "$stage/$name" -exec touch -d "@$(git log -1 --format=%ct 2>/dev/null || date +%s)" {} +
 rm -f "$out/$name.zip"
 (cd "$stage" && find "$name" | LC_ALL=C sort | zip -q -X -9 "$root/$out/$name.zip" -@)
@@ -100,6 +111,7 @@ odd=$(cd "$out/data" && find . -mindepth 1 \( -type d -o ! -name '*' -o -name '*
   sed 's/.*/${DATA_FILE} "&"/') >"$out/installer-data.nsh"
 makensis -V2 -NOCD -DVERSION="$version" -DEXE="$root/$out/download/skarvelin.exe" -DDATA="$root/$out/data" \
   -DDATA_LIST="$root/$out/installer-data.nsh" -DREADME="$root/$out/README.txt" \
+  -DLICENCES="$root/$out/LICENCES" -DLICENCES_LIST="$root/$out/installer-licences.nsh" \
   -DICON="$root/$out/generated/skarvelin.ico" -DOUTFILE="$root/$out/$name-setup.exe" \
   packaging/windows/skarvelin.nsi
 made "$out/$name-setup.exe" "$start"

@@ -7,6 +7,9 @@
 ;               of DATA, so that the uninstaller removes what was put there
 ;               and nothing a player added
 ;   README      README.txt, with CRLF line endings
+;   LICENCES    the notices of every library linked into the game
+;               (scripts/notices.sh), and LICENCES_LIST an .nsh file with one
+;               `${LICENCE_FILE} "name"` line per file in it
 ;   ICON        skarvelin.ico
 ;   OUTFILE     the installer to write
 ;
@@ -15,7 +18,7 @@
 ;   $INSTDIR\share\skarvelin\...   the data: the game's rule for an installed
 ;                                  copy, which then keeps its settings in
 ;                                  %APPDATA%\Skarvelin (never touched here)
-;   $INSTDIR\README.txt, $INSTDIR\uninstall.exe
+;   $INSTDIR\README.txt, $INSTDIR\LICENCES\..., $INSTDIR\uninstall.exe
 ; with a Start-menu shortcut and an entry in the system's list of programs.
 
 Unicode true
@@ -124,6 +127,12 @@ FunctionEnd
 !macro REMOVE_DATA_FILE NAME
   Delete "${SHARE}\${NAME}"
 !macroend
+!macro INSTALL_LICENCE_FILE NAME
+  File "${LICENCES}/${NAME}"
+!macroend
+!macro REMOVE_LICENCE_FILE NAME
+  Delete "$INSTDIR\LICENCES\${NAME}"
+!macroend
 
 Section "Skarvelin"
   SetShellVarContext current
@@ -135,6 +144,10 @@ Section "Skarvelin"
   !define DATA_FILE "!insertmacro INSTALL_DATA_FILE"
   !include "${DATA_LIST}"
   !undef DATA_FILE
+  SetOutPath "$INSTDIR\LICENCES"
+  !define LICENCE_FILE "!insertmacro INSTALL_LICENCE_FILE"
+  !include "${LICENCES_LIST}"
+  !undef LICENCE_FILE
   SetOutPath "$INSTDIR"
   File "${README}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -170,6 +183,10 @@ Section "Uninstall"
   !define DATA_FILE "!insertmacro REMOVE_DATA_FILE"
   !include "${DATA_LIST}"
   !undef DATA_FILE
+  !define LICENCE_FILE "!insertmacro REMOVE_LICENCE_FILE"
+  !include "${LICENCES_LIST}"
+  !undef LICENCE_FILE
+  RMDir "$INSTDIR\LICENCES"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "${SHARE}"

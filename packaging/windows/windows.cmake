@@ -8,6 +8,9 @@ enable_language(RC)
 # No console window opens beside the game's own when it is started from
 # Explorer; a terminal that starts it still gets its lines.
 set_target_properties(skarvelin PROPERTIES WIN32_EXECUTABLE ON)
+# The link map names every archive member the game took in: the downloads'
+# notices are made from it (scripts/notices.sh).
+target_link_options(skarvelin PRIVATE "-Wl,-Map=${CMAKE_BINARY_DIR}/skarvelin.map")
 # Its main is Allegro's, which starts the library as Windows programs must.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/shell/main.cpp PROPERTIES
   COMPILE_OPTIONS -UALLEGRO_NO_MAGIC_MAIN)

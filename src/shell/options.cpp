@@ -10,6 +10,7 @@
 
 #include "alien/level_table.h"
 #include "display/pages.h"
+#include "platform/platform_texts.h"
 #include "platform/user_folders.h"
 #include "shell/game.h"
 #include "shell/recording.h"
@@ -26,15 +27,17 @@ constexpr option LONG_OPTIONS[] = {
     {nullptr, 0, nullptr, 0},                         // end of the table
 };
 
-// The usage, one line per option, as --help prints it.
-constexpr const char *USAGE_TEXT =
+// The usage, one line per option, as --help prints it: the lines up to -V,
+// whose page modes only a full screen has.
+constexpr const char *USAGE_HEAD =
     "Usage: skarvelin [-L level] [-V pages] [-S] [-F] [-U] [-N] [-R file] [-P file]\n"
     "       skarvelin --help | --version\n"
     "An arcade shooter: defend the humanoids of a planet from alien landers.\n"
     "\n"
-    "  -L n       offer level n (1..21) first on the title\n"
-    "  -V n       page mode on a full screen: 1 back buffer, 2 page flipping (default),\n"
-    "             3 triple buffering, 4 system back buffer; ignored in a window\n"
+    "  -L n       offer level n (1..21) first on the title\n";
+
+// The options after -V, then the keys (platform_texts) and the settings' places.
+constexpr const char *USAGE_REST =
     "  -S         print \"Inspace set\" (every game still starts on the planet)\n"
     "  -F         frame-rate bar along the bottom row\n"
     "  -U         1000 extra lives for the first game\n"
@@ -43,10 +46,7 @@ constexpr const char *USAGE_TEXT =
     "  -P file    play file back as the first game started from the title\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
-    "\n"
-    "Keys: arrows fly, Space/Z fire, X thrust, C hyperspace, A shield,\n"
-    "S Organic Blast, Q/W weapon, Esc pause menu, Enter start; Q+W on the title quit.\n"
-    "Settings: ";
+    "\n";
 
 constexpr long OPTION_LIMIT = 1000000000L;  // keeps n - 1 and the echo lines in range
 
@@ -120,8 +120,13 @@ OptionRequest parse_options(int argc, char **argv) {
 }
 
 void print_usage() {
-    fputs(USAGE_TEXT, stdout);
-    fputs(settings_places_text(), stdout);
+    const PlatformTexts &texts = platform_texts();
+    fputs(USAGE_HEAD, stdout);
+    fputs(texts.page_mode_usage, stdout);
+    fputs(USAGE_REST, stdout);
+    fputs(texts.keys_usage, stdout);
+    fputs("Settings: ", stdout);
+    fputs(texts.settings_places ? texts.settings_places : settings_places_text(), stdout);
 }
 
 void print_version() { printf("skarvelin %s\n", SKARVELIN_VERSION); }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "platform/data_folder.h"
+#include "platform/platform_texts.h"
 #include "platform/settings_file.h"
 #include "platform/user_folders.h"
 #include "shell/settings.h"
@@ -88,9 +89,7 @@ void find_game_files() {
         fprintf(stderr, "Cannot find the game's data (%s) in any of:\n", DATA_MARKER);
         for (const char *folder : paths.looked_in)
             if (folder[0]) fprintf(stderr, "  %s\n", folder);
-        fprintf(stderr,
-                "Start the game from its build folder (cd build && ./skarvelin),\n"
-                "or install it (cmake --install build) and run the installed skarvelin.\n");
+        fputs(platform_texts().no_data_advice, stderr);
         exit(1);
     }
     if (!paths.settings_saved)

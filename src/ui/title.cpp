@@ -8,6 +8,7 @@
 #include "display/transitions.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/platform_texts.h"
 #include "state/game_state.h"
 #include "ui/pause_menu.h"
 #include "ui/screen_art.h"
@@ -129,6 +130,14 @@ void draw_twinkles(BITMAP *page, int pass) {
 
 } // namespace
 
+void paint_title_help(BITMAP *picture, const char *help) {
+    if (!help) return;
+    const int top = picture->h - text_height(small_font);
+    rectfill(picture, 0, top, picture->w - 1, picture->h - 1, makecol(10, 12, 28));
+    // The picture's own help line's colour.
+    textout_centre_ex(picture, small_font, help, picture->w / 2, top, makecol(210, 220, 240), -1);
+}
+
 void render_level_panel(BITMAP *panel) { render_panel(panel, "%02d", current_level + 1); }
 
 void title_pass(TitleVisit &visit) {
@@ -154,6 +163,7 @@ int title_screen(bool attract) {
     TitleVisit visit = {TITLE_RUNNING, 0, 0, create_bitmap(PANEL_W, PANEL_H),
                         create_bitmap(PANEL_W, PANEL_H)};
     BITMAP *picture = screen_images[IMG_TITLE];
+    paint_title_help(picture, platform_texts().title_help);
     slide_in(picture);
     screen_sleep_us(SETTLE_PAUSE_US);
     render_panel(visit.score_panel, "%08d", best_score);

@@ -35,6 +35,12 @@ int title_screen(bool attract = false);
 // input, flip. Called by title_screen and by tests.
 void title_pass(TitleVisit &visit);
 
+// Covers the picture's help line, which names the keyboard, with help (the
+// machine's own buttons) on a dark strip along the bottom; nullptr leaves the
+// picture as it is. Called by title_screen with platform_texts' line, and by
+// tests.
+void paint_title_help(BITMAP *picture, const char *help);
+
 // Draws "%02d" of current_level + 1 into the level panel. Called on entry and
 // after every pass's input.
 void render_level_panel(BITMAP *panel);

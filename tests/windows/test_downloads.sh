@@ -3,10 +3,11 @@
 # them, under Wine, in a fresh Wine prefix of its own, on an Xvfb desktop of
 # its own:
 #   - the zip unpacks into one folder of the game's name, with the game, its
-#     data and a README in Windows' line endings; unpacked into a folder
-#     whose name is not ASCII, the game starts from there, Return starts a
-#     game, the window's close button ends it with status 0, and the best
-#     score is kept in skarvelin.ini beside the .exe, nothing in %APPDATA%;
+#     data, its notices (LICENCES\) and a README in Windows' line endings;
+#     unpacked into a folder whose name is not ASCII, the game starts from
+#     there, Return starts a game, the window's close button ends it with
+#     status 0, and the best score is kept in skarvelin.ini beside the .exe,
+#     nothing in %APPDATA%;
 #   - the installer, run silently, puts exactly the game's files in
 #     %LOCALAPPDATA%\Programs\Skarvelin (bin\, share\skarvelin\), a
 #     Start-menu shortcut that starts the game in bin\, and the uninstall
@@ -118,10 +119,11 @@ copy="$games/$name"
 top=$(ls -A "$games")
 if [ "$top" = "$name" ] && cmp -s "$copy/skarvelin.exe" "$BUILD/download/skarvelin.exe" &&
     diff -r "$BUILD/data" "$copy/data" >/dev/null && [ -f "$copy/README.txt" ] &&
-    [ "$(ls -A "$copy" | tr '\n' ' ')" = "README.txt data skarvelin.exe " ]; then
-  pass "the zip unpacks into $name\\ holding skarvelin.exe, data\\ and README.txt"
+    diff -r "$BUILD/LICENCES" "$copy/LICENCES" >/dev/null &&
+    [ "$(ls -A "$copy" | tr '\n' ' ')" = "LICENCES README.txt data skarvelin.exe " ]; then
+  pass "the zip unpacks into $name\\ holding skarvelin.exe, data\\, LICENCES\\ and README.txt"
 else
-  fail "the zip unpacks into '$(echo "$top" | tr '\n' ' ')', not $name\\ with the game, its data and README.txt alone"
+  fail "the zip unpacks into '$(echo "$top" | tr '\n' ' ')', not $name\\ with the game, its data, LICENCES and README.txt alone"
 fi
 # The game in the download carries no debugging information (it doubled its
 # size); the symbols stay beside the build, tied to it by its debug link.
@@ -167,11 +169,13 @@ else fail "the silent installer ended with status $status, installing nothing in
 {
   printf '%s\n' README.txt bin/skarvelin.exe uninstall.exe
   (cd "$BUILD/data" && find . -type f -printf 'share/skarvelin/%P\n')
+  (cd "$BUILD/LICENCES" && find . -type f -printf 'LICENCES/%P\n')
 } | LC_ALL=C sort >"$work/expected"
 (cd "$inst" 2>/dev/null && find . -type f -printf '%P\n' | LC_ALL=C sort) >"$work/installed" || true
 if cmp -s "$work/expected" "$work/installed" && cmp -s "$inst/bin/skarvelin.exe" "$BUILD/download/skarvelin.exe" &&
-    diff -r "$BUILD/data" "$inst/share/skarvelin" >/dev/null && cmp -s "$inst/README.txt" "$BUILD/README.txt"; then
-  pass "installed: bin\\skarvelin.exe, $(ls "$BUILD/data" | wc -l) data files in share\\skarvelin\\, README.txt, uninstall.exe"
+    diff -r "$BUILD/data" "$inst/share/skarvelin" >/dev/null && cmp -s "$inst/README.txt" "$BUILD/README.txt" &&
+    diff -r "$BUILD/LICENCES" "$inst/LICENCES" >/dev/null; then
+  pass "installed: bin\\skarvelin.exe, $(ls "$BUILD/data" | wc -l) data files in share\\skarvelin\\, LICENCES\\, README.txt, uninstall.exe"
 else
   fail "the installed files are not the game's: $(diff "$work/expected" "$work/installed" | grep '^[<>]' | head -n 5 | tr '\n' ' ')"
 fi
