@@ -122,6 +122,7 @@ step "Windows build and downloads" --after "host build" bash scripts/windows.sh 
 step "Windows under Wine" --after "Windows build and downloads" bash -c "bash tests/windows/test_game.sh build-windows build &&
   bash tests/windows/test_full_screen.sh build-windows build &&
   bash tests/windows/test_session.sh build-windows &&
+  bash tests/windows/test_start_failure.sh build-windows &&
   bash tests/windows/test_downloads.sh build-windows build"
 
 # Every download's notices: each linked library's notice and licence text,

@@ -10,6 +10,7 @@
 #include "display/picture_reader.h"
 #include "display/sample_reader.h"
 #include "platform/data_folder.h"
+#include "platform/start_failure.h"
 
 // clang-format off
 SpriteEntry sprite_table[NUM_SPRITES] = {
@@ -165,10 +166,7 @@ void load_sprites(SpriteEntry *table, int count) {
     for (int i = 0; i < count; i++) {
         table[i].bitmap = load_video_bitmap(table[i].path);
         fprintf(stderr, "Loading %s\n", data_file(table[i].path));
-        if (!table[i].bitmap) {
-            fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
-            exit(1);
-        }
+        if (!table[i].bitmap) end_start_up_on_file(data_file(table[i].path));
         // A quit signal is answered between two files, not once all are in:
         // on a slow handheld the whole table takes seconds.
         check_close_request();
@@ -178,10 +176,7 @@ void load_sprites(SpriteEntry *table, int count) {
 void load_sounds(SoundEntry *table, int count) {
     for (int i = 0; i < count; i++) {
         table[i].sample = read_sample(data_file(table[i].path));
-        if (!table[i].sample) {
-            fprintf(stderr, "Error loading %s\n", data_file(table[i].path));
-            exit(1);
-        }
+        if (!table[i].sample) end_start_up_on_file(data_file(table[i].path));
         check_close_request();
     }
 }

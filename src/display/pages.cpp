@@ -14,6 +14,7 @@
 #include "platform/data_folder.h"
 #include "platform/pacing.h"
 #include "platform/quit_signals.h"
+#include "platform/start_failure.h"
 
 int page_mode = 2;
 BITMAP *pages[MAX_PAGES] = {nullptr, nullptr, nullptr};
@@ -144,8 +145,7 @@ bool pages_complete() {
 BITMAP *load_background(const char *name) {
     BITMAP *picture = load_video_bitmap_later(name);
     if (picture) return picture;
-    fprintf(stderr, "Error loading %s\n", data_file(name));
-    exit(1);
+    end_start_up_on_file(data_file(name));
 }
 
 } // namespace

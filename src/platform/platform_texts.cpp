@@ -10,6 +10,24 @@ const PlatformTexts DESKTOP_TEXTS = {
     nullptr,
     "Start the game from its build folder (cd build && ./skarvelin),\n"
     "or install it (cmake --install build) and run the installed skarvelin.\n",
+    nullptr,
+    nullptr,
+};
+
+// A Windows player double-clicked the game in Explorer, often inside a zip
+// Explorer shows as a folder but has not unpacked; /? is Windows' way to ask
+// for the help.
+const PlatformTexts WINDOWS_TEXTS = {
+    nullptr,
+    DESKTOP_TEXTS.page_mode_usage,
+    DESKTOP_TEXTS.keys_usage,
+    nullptr,
+    "Unpack the whole zip first (in Explorer: Extract All),\n"
+    "then start skarvelin.exe in the folder it made:\n"
+    "its data folder must stay beside it.\n",
+    "A file of the game's data folder is missing or damaged:\n"
+    "unpack the whole zip again (Extract All), or install the game again.\n",
+    "/?",
 };
 
 // A handheld owner has the buttons, an unpacked folder and its start script:
@@ -24,4 +42,6 @@ const PlatformTexts HANDHELD_TEXTS = {
     "skarvelin.ini in the game's folder, beside data/ (see README.txt).\n",
     "Keep data/ beside the game: copy the game's whole folder onto the handheld\n"
     "and start skarvelin.sh from that folder.\n",
+    nullptr,
+    nullptr,
 };

@@ -11,9 +11,12 @@ struct PlatformTexts {
     const char *keys_usage;       // --help's lines on the keys or buttons
     const char *settings_places;  // --help's text after "Settings: "; nullptr: the folders' own
     const char *no_data_advice;   // what start-up advises after "Cannot find the game's data"
+    const char *broken_data_advice;  // after a data file that would not load; nullptr: nothing
+    const char *help_switch;      // a switch that asks for --help's text too; nullptr: none
 };
 
-extern const PlatformTexts DESKTOP_TEXTS;   // a desktop window, on Linux and Windows
+extern const PlatformTexts DESKTOP_TEXTS;   // a desktop window on Linux
+extern const PlatformTexts WINDOWS_TEXTS;   // a window on Windows, unpacked from a zip or installed
 extern const PlatformTexts HANDHELD_TEXTS;  // a handheld's console and buttons
 
 // The table of the machine this game was built for. Called by the title,

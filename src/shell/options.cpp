@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -73,6 +74,12 @@ void set_level_option(const char *arg) {
 
 OptionRequest parse_options(int argc, char **argv) {
     OptionRequest request = OPTIONS_PLAY;
+    // The system's own way to ask for help (Windows' /?), which getopt would
+    // take for a file name.
+    const char *help_switch = platform_texts().help_switch;
+    for (int i = 1; help_switch && i < argc; i++) {
+        if (strcmp(argv[i], help_switch) == 0) return OPTIONS_HELP;
+    }
     int c;
     while ((c = getopt_long(argc, argv, OPTION_STRING, LONG_OPTIONS, nullptr)) != -1) {
         switch (c) {

@@ -9,6 +9,7 @@
 #include "platform/data_folder.h"
 #include "platform/platform_texts.h"
 #include "platform/settings_file.h"
+#include "platform/start_failure.h"
 #include "platform/user_folders.h"
 #include "shell/settings.h"
 
@@ -90,7 +91,7 @@ void find_game_files() {
         for (const char *folder : paths.looked_in)
             if (folder[0]) fprintf(stderr, "  %s\n", folder);
         fputs(platform_texts().no_data_advice, stderr);
-        exit(1);
+        end_start_up("Cannot find the game's data folder.", platform_texts().no_data_advice);
     }
     if (!paths.settings_saved)
         fprintf(stderr, "%s\n", no_settings_folder_text());

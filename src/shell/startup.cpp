@@ -18,8 +18,10 @@
 #include "platform/data_folder.h"
 #include "platform/input.h"
 #include "platform/library_start.h"
+#include "platform/platform_texts.h"
 #include "platform/quit_signals.h"
 #include "platform/settings_file.h"
+#include "platform/start_failure.h"
 #include "platform/ttf_font.h"
 #include "player/ship.h"
 #include "shell/game.h"
@@ -76,7 +78,7 @@ void open_screen() {
     if (err != 0) {
         fprintf(stderr, "Error setting video mode err#%d\n", err);
         if (allegro_error[0]) fprintf(stderr, "%s\n", allegro_error);
-        exit(1);
+        end_start_up("The game's screen could not be opened.", allegro_error[0] ? allegro_error : nullptr);
     }
 }
 
@@ -93,21 +95,23 @@ void show_grid() {
     flip_page();
 }
 
+// Ends start-up for the font that would not load. Called by load_game_font.
+[[noreturn]] void font_missing() {
+    printf("Could not load %s\n", data_file(FONT_FILE));
+    char what[600];
+    snprintf(what, sizeof what, "Could not load %s", data_file(FONT_FILE));
+    end_start_up(what, platform_texts().broken_data_advice);
+}
+
 } // namespace
 
 FONT *load_game_font(int pixels) {
     TtfFace *face = ttf_load_face(data_file(FONT_FILE), 0);
-    if (!face) {
-        printf("Could not load %s\n", data_file(FONT_FILE));
-        exit(1);
-    }
+    if (!face) font_missing();
     TtfRenderer *renderer = ttf_create_renderer(face);
     if (renderer) ttf_set_size_pixels(renderer, pixels, pixels);
     FONT *f = renderer ? ttf_create_allegro_font(renderer) : nullptr;
-    if (!f) {
-        printf("Could not load %s\n", data_file(FONT_FILE));
-        exit(1);
-    }
+    if (!f) font_missing();
     return f;
 }
 
@@ -139,7 +143,7 @@ void startup(int argc, char **argv) {
         // at all, as with no display; say what that usually means.
         fprintf(stderr, "Error initialising the library: %s\n",
                 allegro_error[0] ? allegro_error : "no system driver (no display?)");
-        exit(1);
+        end_start_up("The game could not start its library (no display?).", allegro_error[0] ? allegro_error : nullptr);
     }
     install_quit_signals();  // a quit signal from here on ends the game at its first frame
     use_plain_text_after_start();
@@ -153,12 +157,12 @@ void startup(int argc, char **argv) {
     if (!start_sound_system()) {
         fprintf(stderr, "pulseaudio -k .. ie kill required\n");
         fprintf(stderr, "Error initialising sound system\n%s\n", allegro_error);
-        exit(1);
+        end_start_up("The game could not start its sound.", allegro_error);
     }
     open_screen();
     if (!setup_pages()) {
         fprintf(stderr, "MEMORY FAILURE\n");
-        exit(1);
+        end_start_up("There is not memory enough for the game's pages.", nullptr);
     }
     set_close_handler(quit_on_close);
     pause_menu_hook = pause_menu;

@@ -8,6 +8,7 @@
 #include "display/pages.h"
 #include "display/picture_reader.h"
 #include "platform/data_folder.h"
+#include "platform/start_failure.h"
 
 BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
 
@@ -29,10 +30,7 @@ void load_screen_images() {
     for (int i = 0; i < NUM_SCREEN_IMAGES; i++) {
         if (screen_images[i]) continue;
         screen_images[i] = read_picture(data_file(IMAGE_FILES[i]));
-        if (!screen_images[i]) {
-            fprintf(stderr, "Error loading %s\n", data_file(IMAGE_FILES[i]));
-            exit(1);
-        }
+        if (!screen_images[i]) end_start_up_on_file(data_file(IMAGE_FILES[i]));
         check_close_request();  // a quit signal is answered between two pictures
     }
 }
