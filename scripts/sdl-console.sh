@@ -83,6 +83,14 @@ stage="$work/stage"
 : >"$log"
 tar -xzf "$sdl_tar" -C "$work"
 src="$work/SDL2-2.26.5"
+# SDL's dynamic API would let a variable of the environment load another SDL
+# with dlopen, which a static game cannot do. SDL turns it off only by an
+# edit of its header (a -D is refused), made here and checked: the one change
+# to Debian's source.
+dynapi="$src/src/dynapi/SDL_dynapi.h"
+sed -i 's|^#if defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE .*$|#if 1 /* linked into a static game */\n#define SDL_DYNAMIC_API 0\n#elif defined(TARGET_OS_IPHONE) \&\& TARGET_OS_IPHONE|' "$dynapi"
+grep -q '^#if 1 /\* linked into a static game \*/$' "$dynapi" ||
+  { echo "sdl-console: SDL's dynamic API could not be turned off in $dynapi" >&2; exit 1; }
 [ -f "$src/CMakeLists.txt" ] || { echo "sdl-console: no CMakeLists.txt in the SDL source" >&2; exit 1; }
 
 cmake_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
@@ -153,6 +161,10 @@ has ' T SDL_GameControllerOpen$' "game controller layer"
 has ' T SDL_GameControllerAddMappingsFromRW$' "mapping reader"
 if grep -qE ' [DdRT] (X11_|Wayland_|KMSDRM_|ALSA_|PULSEAUDIO_|DSP_|SDL_UDEV_|HIDAPI_)' <<<"$symbols"; then
   echo "sdl-console: libSDL2.a holds a video, audio, udev or HID driver" >&2
+  exit 1
+fi
+if grep -qE ' U dlopen$' <<<"$symbols"; then
+  echo "sdl-console: libSDL2.a calls dlopen, which a static game cannot" >&2
   exit 1
 fi
 grep -q '^#define HAVE_INOTIFY 1' "$stage$PREFIX/include/SDL2/SDL_config.h" ||
