@@ -19,8 +19,9 @@
 #   file     the same pad laid out by gamecontrollerdb.txt beside the
 #            settings file.
 # amd64: Ctrl+C typed on the machine's keyboard (left Ctrl, then right
-# Ctrl) while a recorded game plays ends the game as SIGINT does: status
-# 130, the best score written to the settings file, tty1 back in text mode
+# Ctrl) in play (a game started at level 3 with Enter, the keyboard's START)
+# ends the game as SIGINT does: status 130, the best results written to the
+# settings file (the level reached, a checked value), tty1 back in text mode
 # and typing.
 #
 #   bash tests/handheld/test_pads.sh HANDHELD_BUILD ARTIFACTS [arm64] [amd64]
@@ -44,7 +45,6 @@ arches=("$@")
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
-RECORDING=$here/../replay/level01.skrec
 trap 'machine_kill' EXIT
 
 machine_setup "${arches[@]}"
@@ -67,7 +67,8 @@ unpack_bundle() {
 # game on tty1 in the background (output in out/NAME.*), `wait_line FILE ERE SECONDS` waits for a line,
 # `finish NAME` waits (at most 40 s, then ends it) for the game's end and
 # notes its status and the console's state, `keys NAME KEY...` asks the host
-# to type on the keyboard and waits until it has.
+# to type on the keyboard and waits until it has, `sight NAME` asks it for
+# a screendump (arm64) and waits for it.
 guest_prelude() {
     cat <<'EOF'
 out=/share/out
@@ -95,6 +96,11 @@ finish() {
     wait $game
     echo "$?" >$out/$1.status
     console_state >$out/$1.console 2>&1
+}
+sight() {
+    say "sight $1"
+    i=0
+    while [ ! -e /share/dumped-$1 ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
 }
 keys() {
     name=$1
@@ -139,6 +145,7 @@ menu_save() {
     pad dpad left
     sleep 1
     pad dpad centre
+    sight menu-$padcase
     pad dpad down
     sleep 1
     pad dpad centre
@@ -231,15 +238,24 @@ exit 0
 EOF
 }
 
-# The amd64 guest: Ctrl+C with either Ctrl while a recorded game plays.
+# The amd64 guest: Ctrl+C with either Ctrl in play.
 amd64_script() {
     guest_prelude
     cat <<'EOF'
 for ctrl in ctrl ctrl_r; do
     rm -f /share/game/skarvelin.ini
-    start_game $ctrl -P /share/rec.skrec
-    wait_line $out/$ctrl.out '^LEVEL #' 240
-    sleep 25
+    start_game $ctrl -L 3
+    # Enter is START on the console's keyboard: pressed again every few
+    # seconds until the level's line comes (the title may still slide in).
+    wait_line $out/$ctrl.err '^Loading data/boss.png$' 180
+    n=0
+    while [ $n -lt 6 ] && ! grep -q '^LEVEL #' $out/$ctrl.out; do
+        sleep 3
+        keys start-$ctrl-$n ret
+        wait_line $out/$ctrl.out '^LEVEL #' 4 2>/dev/null
+        n=$((n + 1))
+    done
+    sleep 10
     keys $ctrl $ctrl+c
     finish $ctrl
     cp /share/game/skarvelin.ini $out/$ctrl.ini 2>/dev/null || true
@@ -252,7 +268,8 @@ EOF
 }
 
 # Runs ARCH's guest script in its machine, typing what the guest asks for
-# ("test: keys NAME KEY...") and saying so in the share.
+# ("test: keys NAME KEY...") and taking the screendumps it asks for ("test:
+# sight NAME", into the artifacts), and saying so in the share.
 run_machine() {
     local arch=$1 share=$2 timeout=$3 line name done_keys=" "
     machine_boot "$arch" "$share" "$timeout" || return 1
@@ -268,6 +285,13 @@ run_machine() {
             touch "$share/keyed-$name"
             done_keys="$done_keys$name "
         done < <(tr -d '\r' <"$MACHINE_RUN/serial.log" | grep -a -E '^test: keys ' || true)
+        while read -r line; do
+            name=${line#test: sight }
+            [[ $done_keys == *" $name "* ]] && continue
+            machine_screendump "$artifacts/pads-$arch-$name.png" || true
+            touch "$share/dumped-$name"
+            done_keys="$done_keys$name "
+        done < <(tr -d '\r' <"$MACHINE_RUN/serial.log" | grep -a -E '^test: sight ' || true)
         sleep 0.5
     done
     machine_wait_end 5 || true
@@ -291,12 +315,13 @@ volume_lowered() {
     [ -n "$sfx" ] && [ "$sfx" -lt 50 ]
 }
 
-# Whether a settings file holds a best score above 0 (a checked value).
+# Whether a settings file holds the game's level 3 (2 counted from 0) as
+# the best level reached, a checked value.
 best_kept() {
-    local high
-    high=$(sed -n 's/^high *= *"\([0-9]*\):.*$/\1/p' "$1" 2>/dev/null | head -n 1)
-    echo "    $1: best ${high:-none}"
-    [ -n "$high" ] && [ "$high" -gt 0 ]
+    local level
+    level=$(sed -n 's/^level *= *"\([0-9]*\):.*$/\1/p' "$1" 2>/dev/null | head -n 1)
+    echo "    $1: best level ${level:-none}"
+    [ "$level" = 2 ]
 }
 
 test_arm64() {
@@ -334,7 +359,6 @@ test_amd64() {
     local share=$artifacts/pads-amd64-share out start=$SECONDS ctrl
     unpack_bundle amd64 "$share"
     out=$share/out
-    cp "$RECORDING" "$share/rec.skrec"
     amd64_script >"$share/run.sh"
     run_machine amd64 "$share" 900
     echo "    amd64: $((SECONDS - start)) s"
@@ -342,7 +366,7 @@ test_amd64() {
     for ctrl in ctrl ctrl_r; do
         e2e_check "amd64: Ctrl+C ($ctrl) ends the game as SIGINT does, the console given back" \
             ended_with "$out" "$ctrl" 130
-        e2e_check "amd64: Ctrl+C ($ctrl): the best score is kept" best_kept "$out/$ctrl.ini"
+        e2e_check "amd64: Ctrl+C ($ctrl): the best results are kept" best_kept "$out/$ctrl.ini"
         e2e_check "amd64: Ctrl+C ($ctrl): tty1 types again" [ "$(cat "$out/$ctrl.typed" 2>/dev/null)" = ok ]
     done
 }
