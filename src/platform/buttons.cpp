@@ -211,9 +211,9 @@ void read_device_name(char *name, int size) {
 std::atomic<bool> enter_with_alt{false};  // an Enter pressed with Alt held is not let go yet
 
 // Every key going down or up, on the library's keyboard thread: hands it to
-// the console's Ctrl+C, and notes an Enter pressed with Alt held, which stays the screen's switch until it is
-// let go, even when Alt is let go first (or the switch's change of focus
-// drops Alt). Installed by read_physical_buttons.
+// the console's Ctrl+C, and notes an Enter pressed with Alt held, which stays
+// the screen's switch until it is let go, even when Alt is let go first (or
+// the switch's change of focus drops Alt). Installed by read_physical_buttons.
 void note_key_event(int scancode) {
     note_quit_key(scancode);
     const int k = scancode & 0x7f;

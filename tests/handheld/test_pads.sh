@@ -65,10 +65,10 @@ unpack_bundle() {
 
 # What both guest scripts start with. `start_game NAME ARGS...` starts the
 # game on tty1 in the background (output in out/NAME.*), `wait_line FILE ERE SECONDS` waits for a line,
-# `finish NAME` waits (at most 40 s, then ends it) for the game's end and
+# `finish NAME` waits (at most 40 s, then kills it) for the game's end and
 # notes its status and the console's state, `keys NAME KEY...` asks the host
-# to type on the keyboard and waits until it has, `sight NAME` asks it for
-# a screendump (arm64) and waits for it.
+# to type on the keyboard and waits until it has, `sight NAME` asks it for a
+# screendump (arm64) and waits for it.
 guest_prelude() {
     cat <<'EOF'
 out=/share/out
@@ -92,7 +92,9 @@ running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
 finish() {
     i=0
     while running && [ $i -lt 400 ]; do sleep 0.1; i=$((i + 1)); done
-    running && { say "$1 still runs: ended"; kill -TERM $game; }
+    # A game deaf to the test is killed outright: an orderly end would save
+    # its settings and pass for the quit under test.
+    running && { say "$1 still runs: killed"; kill -KILL $game; }
     wait $game
     echo "$?" >$out/$1.status
     console_state >$out/$1.console 2>&1
@@ -329,7 +331,7 @@ test_arm64() {
     unpack_bundle arm64 "$share"
     out=$share/out
     echo "$MADEUP_MAPPING" >"$share/madeup.txt"
-    arm64_script >"$share/run.sh"
+    { echo "PADS_KEEP_JOYDEV=${PADS_KEEP_JOYDEV:-0}"; arm64_script; } >"$share/run.sh"
     run_machine arm64 "$share" 900
     echo "    arm64: $((SECONDS - start)) s"
     e2e_check "arm64: the machine ran the whole script" [ "$MACHINE_STATUS" = 0 ]
