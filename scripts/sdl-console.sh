@@ -120,8 +120,8 @@ EOF
   NM="$TRIPLET-nm"
   CC="$TRIPLET-gcc"
 else
-  NM=nm
-  CC=gcc
+  NM="nm"
+  CC="gcc"
 fi
 
 # The subsystems a pad needs (events, joystick and game controller, threads,

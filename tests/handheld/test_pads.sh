@@ -139,8 +139,8 @@ plug() {
 pad() { echo "$*" >&3; }
 unplug_for_good() { exec 3>&-; wait $padproc; }
 # The pause menu from the title with SELECT: the d-pad's left lowers the
-# effects volume, down goes to "Save Settings", SELECT saves, START leaves.
-# SEL and START are the pad's button numbers.
+# effects volume, down goes to "Save Settings", SELECT saves, START leaves:
+# menu_save SELECT START, the pad's numbers for the two buttons.
 menu_save() {
     pad tap $1 300
     sleep 2
@@ -273,14 +273,14 @@ EOF
 # ("test: keys NAME KEY...") and taking the screendumps it asks for ("test:
 # sight NAME", into the artifacts), and saying so in the share.
 run_machine() {
-    local arch=$1 share=$2 timeout=$3 line name done_keys=" "
+    local arch=$1 share=$2 timeout=$3 line name words done_keys=" "
     machine_boot "$arch" "$share" "$timeout" || return 1
     machine_wait_ready 120 || return 1
     while machine_running; do
         while read -r line; do
-            set -- $line
-            name=$3
-            shift 3
+            read -r -a words <<<"$line"
+            name=${words[2]}
+            set -- "${words[@]:3}"
             [[ $done_keys == *" $name "* ]] && continue
             sleep 1
             machine_send_keys 200 "$@" || true
