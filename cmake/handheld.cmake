@@ -5,12 +5,22 @@
 # scripts/allegro-console.sh prints (Allegro with the Linux console, fbcon,
 # console keyboard, joystick and OSS drivers, which Debian's has not); libpng,
 # zlib and FreeType (with what FreeType was built with, as its pkg-config file
-# says) are Debian's static archives for the target. No X11, SDL2 or ALSA.
+# says) are Debian's static archives for the target. SDL2, for the pads, is
+# the joystick and game controller parts alone, from the prefix that
+# scripts/sdl-console.sh prints. No X11 or ALSA.
 # Included by CMakeLists.txt, which then builds the game and its data alone.
 set(SKARVELIN_ALLEGRO_PREFIX "" CACHE PATH
   "Allegro for the Linux console, as built by scripts/allegro-console.sh (the prefix it prints)")
 if(NOT SKARVELIN_ALLEGRO_PREFIX)
   message(FATAL_ERROR "A handheld build needs -DSKARVELIN_ALLEGRO_PREFIX=<prefix printed by scripts/allegro-console.sh>")
+endif()
+set(SKARVELIN_SDL_PREFIX "" CACHE PATH
+  "SDL2's pads for the Linux console, as built by scripts/sdl-console.sh (the prefix it prints)")
+if(NOT SKARVELIN_SDL_PREFIX)
+  message(FATAL_ERROR "A handheld build needs -DSKARVELIN_SDL_PREFIX=<prefix printed by scripts/sdl-console.sh>")
+endif()
+if(NOT EXISTS ${SKARVELIN_SDL_PREFIX}/lib/libSDL2.a OR NOT EXISTS ${SKARVELIN_SDL_PREFIX}/include/SDL2/SDL.h)
+  message(FATAL_ERROR "${SKARVELIN_SDL_PREFIX} holds no libSDL2.a and SDL.h: is it a prefix of scripts/sdl-console.sh?")
 endif()
 if(SKARVELIN_FUZZ)
   message(FATAL_ERROR "SKARVELIN_HANDHELD and SKARVELIN_FUZZ do not go together")
@@ -54,7 +64,11 @@ find_package(Threads REQUIRED)
 # The prefix's headers are the system's to the game, as Debian's are in
 # /usr/include for the host build: their own warnings are not the game's.
 add_library(skarvelin_handheld_libraries INTERFACE)
+# SDL's pads read the event devices with nothing but the C library, its
+# threads, maths and clocks (its sdl2.pc names no more).
 target_include_directories(skarvelin_handheld_libraries SYSTEM INTERFACE
-  ${SKARVELIN_ALLEGRO_PREFIX}/include ${HANDHELD_FREETYPE_INCLUDE_DIRS})
+  ${SKARVELIN_ALLEGRO_PREFIX}/include ${SKARVELIN_SDL_PREFIX}/include/SDL2
+  ${HANDHELD_FREETYPE_INCLUDE_DIRS})
 target_link_libraries(skarvelin_handheld_libraries INTERFACE ${SKARVELIN_HANDHELD_ARCHIVES}
-  ${HANDHELD_FREETYPE_STATIC_LIBRARIES} ${HANDHELD_PNG_STATIC_LIBRARIES} Threads::Threads m)
+  ${SKARVELIN_SDL_PREFIX}/lib/libSDL2.a
+  ${HANDHELD_FREETYPE_STATIC_LIBRARIES} ${HANDHELD_PNG_STATIC_LIBRARIES} Threads::Threads m rt)

@@ -160,10 +160,11 @@ host_data() {
   cmake --build "$host_build" -j2 --target game_data game_icons
 }
 
-# Configures (with the Allegro prefix in $prefix) and builds the game.
+# Configures (with the Allegro prefix in $prefix, SDL's in $sdl_prefix) and
+# builds the game.
 build_game() {
   local args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSKARVELIN_HANDHELD=ON
-    "-DSKARVELIN_ALLEGRO_PREFIX=$prefix" "-DSKARVELIN_DATA_FROM=$(cd "$host_build" && pwd)/data")
+    "-DSKARVELIN_ALLEGRO_PREFIX=$prefix" "-DSKARVELIN_SDL_PREFIX=$sdl_prefix" "-DSKARVELIN_DATA_FROM=$(cd "$host_build" && pwd)/data")
   if [ "$ARCH" != amd64 ]; then
     # The sysroot as a real path, as scripts/cross.sh names it.
     args+=("-DCMAKE_TOOLCHAIN_FILE=$root/cmake/toolchain-$ARCH.cmake"
@@ -188,6 +189,10 @@ start=$SECONDS
 echo "== Allegro for the console ($ARCH)"
 prefix=$(bash scripts/allegro-console.sh "$ARCH" | tail -n 1)
 echo "== Allegro for the console ($ARCH): $((SECONDS - start)) s, $prefix"
+start=$SECONDS
+echo "== SDL's pads for the console ($ARCH)"
+sdl_prefix=$(bash scripts/sdl-console.sh "$ARCH" | tail -n 1)
+echo "== SDL's pads for the console ($ARCH): $((SECONDS - start)) s, $sdl_prefix"
 step "$ARCH game" build_game
 [ "$COMMAND" = build ] && exit 0
 

@@ -81,7 +81,9 @@ step "ARM builds" --after "host build" bash scripts/cross.sh build arm64 armhf
 
 # The handheld itself: Allegro built from Debian's source with its Linux
 # console, frame-buffer and joystick drivers (kept in the cache, see
-# scripts/allegro-console.sh), the game linked whole against it and bundled
+# scripts/allegro-console.sh), SDL2's joystick and game controller parts for
+# the pads (scripts/sdl-console.sh, cached the same way, about 35 s an
+# architecture the first time), the game linked whole against them and bundled
 # for amd64, arm64 and armhf, each bundle checked (static, its version under
 # qemu-user, its texts, its relink kit, a clean refusal with no screen); then
 # the launcher download for menus of ports, holding all three.
@@ -109,6 +111,12 @@ step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_con
 step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_launcher.sh \
   "build-handheld/skarvelin-$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-handheld-launcher.zip" \
   build-handheld/artifacts
+# Pads and Ctrl+C on the consoles: in one arm64 boot with no joydev, uinput
+# pads presented as a current handheld's built-in pad (SDL's own database),
+# pulled out and put back, and an unknown pad laid out by
+# SDL_GAMECONTROLLERCONFIG and by gamecontrollerdb.txt; in amd64, Ctrl+C with
+# either Ctrl typed on the machine's keyboard during play.
+step "handheld pads" --after "handheld bundles" bash tests/handheld/test_pads.sh build-handheld build-handheld/artifacts
 
 # Windows: the game, its unit tests and replay tool cross-built with
 # MinGW-w64 against libraries built from Debian's sources (cached, see

@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/input.h"
+#include "platform/quit_signals.h"
 #include "platform/sdl_pads.h"
 #include "platform/settings_file.h"
 
@@ -137,6 +138,7 @@ static_assert(sizeof(LAYOUT_NAMES) / sizeof(LAYOUT_NAMES[0]) == NUM_LAYOUTS);
 constexpr int PAD_TRIGGER_BUTTONS = 13;  // a pad with this many buttons reports its triggers as buttons
 
 JoystickLayout layout = LAYOUT_HANDHELD;  // how joystick 0 is read
+bool read_joystick_beside_sdl = false;    // joystick 0 is the handheld's own pad, read with SDL's
 
 // Whether a handheld-numbered pad holds the source (stick 0's digital flags,
 // the handheld driver's button numbers); never reads past what it reports.
@@ -208,11 +210,12 @@ void read_device_name(char *name, int size) {
 
 std::atomic<bool> enter_with_alt{false};  // an Enter pressed with Alt held is not let go yet
 
-// Every key going down or up, on the library's keyboard thread: notes an
-// Enter pressed with Alt held, which stays the screen's switch until it is
-// let go, even when Alt is let go first (or the switch's change of focus
-// drops Alt). Installed by read_physical_buttons.
+// Every key going down or up, on the library's keyboard thread: hands it to
+// the console's Ctrl+C, and notes an Enter pressed with Alt held, which stays
+// the screen's switch until it is let go, even when Alt is let go first (or
+// the switch's change of focus drops Alt). Installed by read_physical_buttons.
 void note_key_event(int scancode) {
+    note_quit_key(scancode);
     const int k = scancode & 0x7f;
     if (k != KEY_ENTER && k != KEY_ENTER_PAD) return;
     if (scancode & 0x80) {
@@ -244,9 +247,11 @@ JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport 
     // interface, numbers as the handheld does; any other device there is a
     // desktop pad.
     if (!report.linux_interface) return LAYOUT_HANDHELD;
-    if (report.name && strcasestr(report.name, "GP2X") != nullptr) return LAYOUT_HANDHELD;
+    if (names_handheld_pad(report.name)) return LAYOUT_HANDHELD;
     return pad;
 }
+
+bool names_handheld_pad(const char *name) { return name && strcasestr(name, "GP2X") != nullptr; }
 
 uint32_t pad_buttons(JoystickLayout which, const PadState &pad) {
     uint32_t held = 0;
@@ -278,14 +283,18 @@ void init_joystick_layout() {
     bool ignored = false;
     layout = choose_joystick_layout(setting, report, &ignored);
     if (ignored) printf("joystick layout %.40s ignored - using auto\n", setting);
-    // A desktop's pads are read by their make through SDL, which lays out
-    // hundreds of them the same way; the handheld keeps its own driver.
-    if (layout != LAYOUT_HANDHELD) {
+    // Pads are read by their make through SDL, which lays out hundreds of
+    // them the same way and takes up those plugged in later; the handheld's
+    // own pad is left to joystick 0 and its numbering (SDL passes it by).
+    // Only a player who asked for the handheld's numbering keeps SDL out, or
+    // it would read the same pad a second time in another layout.
+    read_joystick_beside_sdl = layout == LAYOUT_HANDHELD;
+    if (!setting || strcmp(setting, "handheld") != 0) {
         char mappings[4096];
         pad_mapping_file_beside(settings_file_path(), mappings, sizeof mappings);
         start_sdl_pads(settings_file_path()[0] ? mappings : nullptr);
     }
-    if (num_joysticks < 1 || sdl_pads_open() > 0) return;
+    if (num_joysticks < 1 || (sdl_pads_open() > 0 && !read_joystick_beside_sdl)) return;
     printf("joystick 0: '%s' (%d axes, %d buttons) - %s layout\n", name[0] ? name : "unnamed",
            pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
 }
@@ -315,8 +324,9 @@ uint32_t read_physical_buttons() {
     }
     uint32_t held = read_sdl_pads();
     // A pad SDL lays out is very likely joystick 0 as well, numbered by the
-    // older interface: it is left alone while SDL has a pad.
-    if (num_joysticks > 0 && sdl_pads_open() == 0) {
+    // older interface: it is left alone while SDL has a pad, unless it is
+    // the handheld's own, which SDL never takes.
+    if (num_joysticks > 0 && (read_joystick_beside_sdl || sdl_pads_open() == 0)) {
         poll_joystick();
         held |= pad_buttons(layout, read_pad());
     }

@@ -1,8 +1,9 @@
 // The handheld's fourteen physical buttons, read from its joystick or, on the
 // desktop, from the pads and a fixed keyboard map; the sources are ORed so a
-// gamepad works out of the box. A desktop pad is read by its make through
-// SDL's game controller layer (platform/sdl_pads.h); a pad SDL cannot lay
-// out, and the handheld, are read as Allegro's joystick 0 through a layout:
+// gamepad works out of the box. A pad is read by its make through SDL's
+// game controller layer (platform/sdl_pads.h), on the desktop and on the
+// console alike; a pad SDL cannot lay out, and the handheld's own pad, are
+// read as Allegro's joystick 0 through a layout:
 // the handheld's own numbering, or a desktop pad's (face buttons by position,
 // shoulders, triggers, d-pad hat and left stick). Tests and the headless
 // runner can script the buttons.
@@ -48,20 +49,27 @@ struct JoystickReport {
 JoystickLayout choose_joystick_layout(const char *setting, const JoystickReport &report,
                                       bool *ignored);
 
+// Whether a device's name is the handheld's own pad's (it holds "GP2X"),
+// which is read with the handheld's numbering through joystick 0, never
+// through SDL. Called by choose_joystick_layout and the SDL pads.
+bool names_handheld_pad(const char *name);
+
 // Button bits (Button order) that a pad state holds in a layout. Called by
 // read_physical_buttons and tests.
 uint32_t pad_buttons(JoystickLayout layout, const PadState &pad);
 
 // Reads [joystick] layout from the settings, asks joystick 0 what it is and
-// picks its layout; on the desktop (any layout but the handheld's) starts
-// SDL's pads with the mapping file beside the settings file. Prints a line
-// for each pad SDL takes up, or else one about joystick 0. Called by startup
+// picks its layout; unless the setting asks for the handheld's numbering,
+// starts SDL's pads with the mapping file beside the settings file. Prints a
+// line for each pad SDL takes up, and one about joystick 0 when it is read:
+// when SDL has no pad, or when it is the handheld's own. Called by startup
 // after the joystick is installed.
 void init_joystick_layout();
 
 // Bit b set = Button b held (Button order of the input layer). Reads SDL's
-// pads (taking up those plugged in since), or joystick 0 when SDL has none,
-// and the keyboard. Called by the input layer.
+// pads (taking up those plugged in since), and joystick 0 when SDL has none
+// or it is the handheld's own pad, and the keyboard. Called by the input
+// layer.
 uint32_t read_physical_buttons();
 
 // Whether any key of the keyboard went down since the last call or is down

@@ -18,6 +18,16 @@ void hold_quit_signals();
 // of killing the game. Called by startup right after the library starts.
 void install_quit_signals();
 
+// Ctrl+C, with either Ctrl, on a handheld's console: the library takes the
+// console's keyboard raw, so the terminal turns Ctrl+C into a key and no
+// SIGINT ever comes; the key is noted as SIGINT would be, and the game ends
+// the same way (best score kept, the console given back). In a desktop
+// window Ctrl+C is a key like any other (the terminal's own still signals).
+// Called with every key going down or up (`scancode` as the library's
+// keyboard callback has it) by the buttons' key watcher, on the library's
+// keyboard thread.
+void note_quit_key(int scancode);
+
 // The quit signal that came, or 0. Read by the display's close check.
 int pending_quit_signal();
 

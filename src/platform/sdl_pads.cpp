@@ -1,5 +1,5 @@
-// Desktop pads through SDL2's game controller layer, mapped onto the
-// handheld's buttons by position and role.
+// Pads through SDL2's game controller layer, on the desktop and on the
+// console, mapped onto the handheld's buttons by position and role.
 #include <SDL.h>
 
 #include "platform/sdl_pads.h"
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/buttons.h"
 #include "platform/input.h"
 
 namespace {
@@ -118,11 +119,14 @@ void copy_name(char *to, const char *name) {
 
 // Opens the pad at SDL's device index when SDL lays it out and it is not open
 // yet, and says so; says how to lay out a pad SDL knows only as a joystick.
+// Passes the handheld's own pad by.
 // Called by take_events for every pad that comes.
 void take_up(int device_index) {
     if (device_index < 0 || device_index >= SDL_NumJoysticks()) return;
     char name[PAD_NAME_SIZE];
     copy_name(name, SDL_JoystickNameForIndex(device_index));
+    // The handheld's own pad keeps its own numbering, through joystick 0.
+    if (names_handheld_pad(name)) return;
     if (!SDL_IsGameController(device_index)) {
         char guid[33];
         SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device_index), guid, sizeof guid);

@@ -1,10 +1,13 @@
-// Desktop pads through SDL2's game controller layer. SDL knows hundreds of
-// pads by their vendor and product and reports every one of them in one
-// standard layout (face buttons by position, shoulders, triggers, d-pad,
+// Pads through SDL2's game controller layer, on the desktop and on a
+// handheld's console alike. SDL knows hundreds of pads by their bus, vendor,
+// product and version (today's handhelds' built-in pads among them, as event
+// devices with a numbering of their own) and reports every one of them in
+// one standard layout (face buttons by position, shoulders, triggers, d-pad,
 // sticks, back and start), whatever the order its driver numbers them in;
-// this file maps that layout onto the handheld's fourteen buttons. SDL is
-// started without its video (Allegro keeps the window, the keyboard and, on
-// the handheld, the joystick) and without its signal handlers.
+// this file maps that layout onto the handheld's fourteen buttons, and takes
+// up pads plugged in later. SDL is started without its video (Allegro keeps
+// the window or the screen, the keyboard and the handheld's own pad) and
+// without its signal handlers; the console's SDL has no video to start.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +21,7 @@ constexpr const char *PAD_MAPPING_FILE = "gamecontrollerdb.txt";  // the player'
 // the ones SDL knows and to those of SDL_GAMECONTROLLERCONFIG, takes up the
 // pads plugged in now and prints a line for each. Returns false, having said
 // why, when SDL cannot start; the game then goes on with Allegro's joystick.
-// Called by init_joystick_layout on the desktop, and by tests.
+// Called by init_joystick_layout, and by tests.
 bool start_sdl_pads(const char *mapping_file);
 
 // Takes up the pads plugged in and lets go of those pulled out since the

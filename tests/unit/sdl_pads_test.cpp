@@ -380,6 +380,20 @@ TEST_F(SdlPadsTest, AJoystickWithNoLayoutIsLeftToAllegrosJoystick) {
     detach_pad(stick);
 }
 
+// The handheld's own pad keeps its own numbering through joystick 0: SDL,
+// now started beside it on the console too, must not take it as well, even
+// when it could lay it out (the buttons would then come twice, differently).
+TEST_F(SdlPadsTest, TheHandheldsOwnPadIsLeftToJoystickZero) {
+    ASSERT_TRUE(start_sdl_pads(nullptr));
+    testing::internal::CaptureStdout();
+    VirtualPad own = attach_pad("GP2X pad (uinput)", 0x1234, 0x0002, 2, 11, 0);
+    move(own, PRESS_BUTTON, 6, 1);
+    EXPECT_EQ(read_sdl_pads(), 0u);
+    EXPECT_EQ(sdl_pads_open(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    detach_pad(own);
+}
+
 TEST_F(SdlPadsTest, TheQuitSignalsStayTheGames) {
     struct sigaction before[2], after[2];
     const int signals[] = {SIGINT, SIGTERM};
