@@ -3,6 +3,7 @@
 
 const PlatformTexts DESKTOP_TEXTS = {
     nullptr,  // the title picture's line names the keyboard already
+    nullptr,  // so does the hall of fame's
     "  -V n       page mode on a full screen: 1 back buffer, 2 page flipping (default),\n"
     "             3 triple buffering, 4 system back buffer; ignored in a window\n",
     "Keys: arrows fly, Space/Z fire, X thrust, C hyperspace, A shield,\n"
@@ -19,6 +20,7 @@ const PlatformTexts DESKTOP_TEXTS = {
 // for the help.
 const PlatformTexts WINDOWS_TEXTS = {
     nullptr,
+    nullptr,
     DESKTOP_TEXTS.page_mode_usage,
     DESKTOP_TEXTS.keys_usage,
     nullptr,
@@ -34,6 +36,7 @@ const PlatformTexts WINDOWS_TEXTS = {
 // no keyboard, no build folder, no manual page and no window.
 const PlatformTexts HANDHELD_TEXTS = {
     "START: PLAY   SELECT: SETTINGS   VOL- + VOL+: QUIT",
+    "START: PLAY   ANY OTHER BUTTON: TITLE",
     "  -V n       page mode: 1 back buffer, 2 page flipping (default),\n"
     "             3 triple buffering, 4 system back buffer (see README.txt)\n",
     "Buttons: d-pad flies, A/B fire, X thrust, Y hyperspace, L shield,\n"

@@ -7,6 +7,7 @@
 
 struct PlatformTexts {
     const char *title_help;       // the title's help line; nullptr keeps the picture's own
+    const char *hall_help;        // the hall of fame's help line; nullptr keeps the picture's own
     const char *page_mode_usage;  // --help's lines on -V
     const char *keys_usage;       // --help's lines on the keys or buttons
     const char *settings_places;  // --help's text after "Settings: "; nullptr: the folders' own

@@ -7,7 +7,9 @@
 #include "platform/buttons.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
+#include "platform/platform_texts.h"
 #include "ui/screen_art.h"
+#include "ui/title.h"
 
 namespace {
 
@@ -65,7 +67,13 @@ HallResult hall_screen() {
     load_screen_images();
     HallResult result = HALL_TIMED_OUT;
     for (int pass = 0; pass < HALL_SHOW_PASSES; pass++) {
-        draw_hall(draw_page(), hall, -1, pass);
+        BITMAP *page = draw_page();
+        draw_hall(page, hall, -1, pass);
+        // A handheld's buttons in place of the picture's keys.
+        if (const char *help = platform_texts().hall_help) {
+            cover_hall_help(page);
+            paint_title_help(page, help);
+        }
         const ActionBits flags = read_actions();
         wait_for_retrace();
         flip_page();

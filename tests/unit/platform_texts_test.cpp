@@ -18,8 +18,8 @@ namespace {
 // Every text of a table, one string, for searching.
 std::string all_texts(const PlatformTexts &texts) {
     std::string all;
-    for (const char *text : {texts.title_help, texts.page_mode_usage, texts.keys_usage,
-                             texts.settings_places, texts.no_data_advice})
+    for (const char *text : {texts.title_help, texts.hall_help, texts.page_mode_usage, texts.keys_usage,
+                             texts.settings_places, texts.no_data_advice, texts.broken_data_advice})
         if (text) all += std::string(text) + "\n";
     return all;
 }
@@ -74,4 +74,6 @@ TEST(PlatformTexts, TitleHelpLineCoversThePicturesOwn) {
     EXPECT_LE(right, picture->w - 5) << "the line runs off the right edge";
     EXPECT_GT(right - left, picture->w / 2) << "no line drawn";
     destroy_bitmap(picture);
+    // The hall of fame's line is painted the same way, over its strip.
+    EXPECT_LE(text_length(small_font, HANDHELD_TEXTS.hall_help), picture->w - 8);
 }
