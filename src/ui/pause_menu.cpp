@@ -75,8 +75,11 @@ void draw_menu(BITMAP *page, const MenuVisit &visit) {
     draw_volume_bar(page, 117, music_volume, makecol(192, 255, 192));
 }
 
-// Up, down and the engage toggle; the first that holds wins.
-void navigate(MenuVisit &visit, ActionBits flags) {
+// Up, down and the engage toggle, each on its press; the first pressed
+// wins.
+void navigate(MenuVisit &visit, ActionBits held) {
+    const ActionBits flags = held & ~visit.held;
+    visit.held = held;
     if (flags & action_mask(ACTION_THRUST)) {
         if (menu_row > 0) menu_row--;
         visit.active = 0;
@@ -177,7 +180,7 @@ bool pause_pass(MenuVisit &visit) {
 }
 
 void pause_menu() {
-    MenuVisit visit = {0, effects_volume, music_volume};
+    MenuVisit visit = {0, effects_volume, music_volume, ~ActionBits{0}};
     while (!pause_pass(visit)) {
     }
 }

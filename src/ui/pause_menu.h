@@ -1,6 +1,8 @@
 // The pause menu: effects and music volumes, control setup, saving.
 #pragma once
 
+#include "platform/input.h"
+
 extern int menu_row;        // highlighted row 0..3, kept between visits; saving resets it
 extern int settings_dirty;  // a setting changed since the last save, kept between visits
 
@@ -17,6 +19,11 @@ struct MenuVisit {
     int active;          // the highlighted row is engaged (drawn in red)
     int entry_effects;   // effects_volume when the visit began
     int entry_music;     // music_volume when the visit began
+    // The actions held at the last pass: up, down and the engage toggle act
+    // once a press, however many passes it is held (a press that lasted two
+    // passes engaged a row and let it go again). All set: what was held as
+    // the menu opened counts only once let go.
+    ActionBits held = 0;
 };
 
 // Freezes the game under the menu panel until START; the timers and the

@@ -328,6 +328,31 @@ TEST_F(MenuTest, EffectsFiftyGivesSampleVolumeNineteen) {
     EXPECT_EQ(sample_volume, 19);
 }
 
+// Up, down and the engage toggle act once a press: a press held over several
+// passes (a slow finger, or a key whose release arrives late, as under Wine)
+// moved the highlight to the end, or engaged a row and let it go again.
+TEST_F(MenuTest, AHeldPressMovesAndEngagesOnce) {
+    MenuVisit visit = begin();
+    menu_row = ROW_SAVE;
+    for (int i = 0; i < 3; i++) pass(visit, bit(Button::JOY_UP));
+    EXPECT_EQ(menu_row, ROW_CONTROLS) << "one row for one press";
+    pass(visit, 0);
+    pass(visit, bit(Button::JOY_UP));
+    EXPECT_EQ(menu_row, ROW_MUSIC) << "a second press, a second row";
+    menu_row = ROW_SAVE;
+    visit.active = 0;
+    for (int i = 0; i < 2; i++) pass(visit, bit(Button::SELECT));
+    EXPECT_EQ(visit.active, 1) << "engaged once, not engaged and let go";
+    // What was held as the menu opened counts once let go.
+    MenuVisit opened = {0, effects_volume, music_volume, ~ActionBits{0}};
+    menu_row = ROW_SAVE;
+    pass(opened, bit(Button::JOY_UP));
+    EXPECT_EQ(menu_row, ROW_SAVE);
+    pass(opened, 0);
+    pass(opened, bit(Button::JOY_UP));
+    EXPECT_EQ(menu_row, ROW_CONTROLS);
+}
+
 TEST_F(MenuTest, SaveIsDisabledUntilSomethingChanges) {
     MenuVisit visit = begin();
     menu_row = ROW_SAVE;
