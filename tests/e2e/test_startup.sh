@@ -164,10 +164,12 @@ for row in "${HELD_FILES[@]}"; do
     allowed=${row#*:}
     GAME_DIR=$(e2e_workdir)
     e2e_launch env LD_PRELOAD="$HOLD_OPEN_LIB" HOLD_OPEN="$file" "$GAME_BIN"
+    stopped=""
     for _ in $(seq 1 300); do
-        [ "$(awk '{print $3}' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ] && break
+        [ "$(awk '{print $3}' "/proc/$GAME_PID/stat" 2>/dev/null)" = T ] && { stopped=1; break; }
         sleep 0.1
     done
+    e2e_check "the game stopped as it opened $file" [ -n "$stopped" ]
     before=$(grep -c '^Loading' "$GAME_DIR/err" || true)
     kill -TERM "$GAME_PID"
     sent=$(date +%s%N)
