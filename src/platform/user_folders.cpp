@@ -50,3 +50,6 @@ const char *no_settings_folder_text() {
 
 // /dev/null is no folder, for root too.
 const char *unsaveable_settings_file() { return "/dev/null/skarvelin.ini"; }
+
+// Linux has no limit a folder of the player's reaches.
+const char *folder_too_long_text(const char *) { return nullptr; }

@@ -33,3 +33,9 @@ const char *no_settings_folder_text();
 // save can make (every save then fails and says so, naming why), never a
 // folder made on the current drive. Called by the shell's paths.
 const char *unsaveable_settings_file();
+
+// Why the game's files cannot be reached from a folder of this path, in a
+// line or two for the player, or nullptr when they can: Windows' file calls,
+// which the libraries make, stop at 260 characters a path. Called by the
+// shell's paths before the data is looked for.
+const char *folder_too_long_text(const char *folder);

@@ -65,3 +65,22 @@ const char *no_settings_folder_text() {
 // Windows takes no '<' or '>' in a name, so no folder of this name is ever
 // made, and the save's line names the situation.
 const char *unsaveable_settings_file() { return "<APPDATA names no folder>/skarvelin.ini"; }
+
+namespace {
+
+constexpr size_t WINDOWS_PATH_LIMIT = 259;  // MAX_PATH less its terminator
+// The longest path below the game's folder it opens: an installed copy's
+// share/skarvelin/ and the longest name in data, with room to spare.
+constexpr size_t LONGEST_DATA_PATH = 48;
+std::string too_long_text;  // folder_too_long_text's last answer
+
+} // namespace
+
+const char *folder_too_long_text(const char *folder) {
+    const size_t length = strlen(folder);
+    if (length + LONGEST_DATA_PATH <= WINDOWS_PATH_LIMIT) return nullptr;
+    too_long_text = "The game's folder is " + std::to_string(length) +
+                    " characters long, and Windows opens a program's files only within 260:\n"
+                    "move the game's folder nearer the drive's root (such as C:\\Games\\Skarvelin).";
+    return too_long_text.c_str();
+}

@@ -84,6 +84,10 @@ void choose_game_paths(const char *exe_dir, const char *xdg_config_home, const c
 void find_game_files() {
     char exe_dir[PATH_CHARS];
     const bool known = running_binary_folder(exe_dir, sizeof exe_dir);
+    if (const char *too_long = known ? folder_too_long_text(exe_dir) : nullptr) {
+        fprintf(stderr, "%s\n", too_long);
+        end_start_up("Cannot reach the game's data folder.", too_long);
+    }
     GamePaths paths;
     choose_game_paths(known ? exe_dir : nullptr, config_home_setting(), home_setting(), paths);
     if (!paths.data_found) {
