@@ -143,8 +143,10 @@ void use_console_layout(const PixelLayout &layout) {
         }
     }
     if (convert) _release_colorconv_blitter(convert);
-    shown_at = {nullptr, 0, 0, 0};
+    forget_console_rows();
 }
+
+void forget_console_rows() { shown_at = {nullptr, 0, 0, 0}; }
 
 uint32_t console_pixel(uint16_t colour) { return layout_table[colour]; }
 

@@ -43,6 +43,11 @@ bool layout_is_5_6_5(const PixelLayout &layout);
 // console's screen when it opens a fixed frame buffer, and by tests.
 void use_console_layout(const PixelLayout &layout);
 
+// Makes the next present write every row: the target may have lost its
+// picture (a switch to another console and back). Called by the console's
+// screen.
+void forget_console_rows();
+
 // A page colour (5-6-5, red on top) as a pixel of the layout in use: the
 // colour the desktop's window shows, each of its 8-bit colours cut to the
 // field's length. Used by the present and tests.

@@ -125,14 +125,12 @@ int refuse_screen(const char *why, const FrameBufferMode &fb, const PixelLayout 
     return -1;
 }
 
-// The library's console driver asks for its 16-bit mode keeping the old
-// mode's transparency length, and trusts any layout it gets: once the mode
-// is set, this asks again for exactly 5-6-5 and checks what the driver gave,
-// drawing in it (the library's 16-bit colours follow its red and blue) or
-// refusing it. Called by open_handheld_screen after the handheld's mode.
-int settle_16_bit_layout() {
+// Asks the frame buffer for the pages' own layout when it has another, and
+// reads what it has then; false when there is nothing to ask or read.
+// Called by settle_16_bit_layout and after a switch back to the console.
+bool ask_again_for_5_6_5(PixelLayout *got) {
     const int fd = open(frame_buffer_device(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return 0;  // nothing to ask: the library's own layout stands
+    if (fd < 0) return false;
     fb_var_screeninfo var{};
     bool read = ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0;
     if (read && !layout_is_5_6_5(layout_of(var))) {
@@ -141,8 +139,33 @@ int settle_16_bit_layout() {
         read = ioctl(fd, FBIOPUT_VSCREENINFO, &var) == 0 && ioctl(fd, FBIOGET_VSCREENINFO, &var) == 0;
     }
     close(fd);
-    if (!read) return 0;
-    const PixelLayout got = layout_of(var);
+    *got = layout_of(var);
+    return read;
+}
+
+// Back on the console from another one: the library's driver has set its
+// own copy of the mode again, with the transparency it asked for, so the
+// layout is asked for once more; on a fixed frame buffer the picture may be
+// gone, so every row is written at the next flip. Installed by
+// open_handheld_screen as a switch-in callback.
+void after_switch_back() {
+    if (scaled) {
+        forget_console_rows();
+        return;
+    }
+    PixelLayout got{};
+    ask_again_for_5_6_5(&got);
+}
+END_OF_FUNCTION(after_switch_back)
+
+// The library's console driver asks for its 16-bit mode keeping the old
+// mode's transparency length, and trusts any layout it gets: once the mode
+// is set, this asks again for exactly 5-6-5 and checks what the driver gave,
+// drawing in it (the library's 16-bit colours follow its red and blue) or
+// refusing it. Called by open_handheld_screen after the handheld's mode.
+int settle_16_bit_layout() {
+    PixelLayout got{};
+    if (!ask_again_for_5_6_5(&got)) return 0;  // nothing to ask: the library's layout stands
     if (!layout_is_5_6_5(got)) {
         const FrameBufferMode fb = {SCREEN_W_PX, SCREEN_H_PX, 16, got, false};
         return refuse_screen("the game draws 16 bits as 5-6-5 only", fb, got);
@@ -225,8 +248,13 @@ int open_handheld_screen(int virtual_w, int virtual_h) {
         err = set_gfx_mode(GFX_AUTODETECT, SCREEN_W_PX, SCREEN_H_PX, virtual_w, virtual_h);
         if (err == 0 && gfx_driver && gfx_driver->id == GFX_FBCON) err = settle_16_bit_layout();
     }
-    if (err == 0) skip_made_up_retrace();
-    return err;
+    if (err != 0) return err;
+    skip_made_up_retrace();
+    if (gfx_driver && gfx_driver->id == GFX_FBCON) {
+        LOCK_FUNCTION(after_switch_back);
+        set_display_switch_callback(SWITCH_IN, after_switch_back);
+    }
+    return 0;
 }
 
 bool console_page_scaled() { return scaled; }

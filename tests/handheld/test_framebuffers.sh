@@ -9,7 +9,8 @@
 #   then 640x480x16, 800x480x16, 320x240x32 and 480x272x16 (each 16-bit mode
 #   left after a 32-bit one keeps a transparency length, which makes vfb lay
 #   16 bits out 1-5-5-5): the game must get 5-6-5 and flip its pages, and
-#   give the console back in the mode it found;
+#   give the console back in the mode it found, and keep 5-6-5 through a
+#   switch to another console and back;
 # - frame buffers fixed at a panel's mode (vfb given memory for that mode
 #   only, so it cannot take the game's): 640x480, 720x720, 800x480, 1024x600
 #   and 1280x720 at 16 and 32 bits, and 800x480 at 24, all with red at bit 0.
@@ -44,6 +45,8 @@ artifacts=$(cd "$artifacts" && pwd)
 version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 RECORDING=$here/../replay/level01.skrec
 GRABS=4 # pictures taken of each run
+# The run that switches to another console and back between its grabs.
+SWITCH_CASE=left-640x480x16
 trap 'machine_kill' EXIT
 
 machine_setup "${arches[@]}"
@@ -90,7 +93,7 @@ unpack_bundle() {
 # should end by itself within a minute (ended with TERM else). Each notes
 # its output, status and the frame buffer's mode and layout before and after.
 guest_prelude() {
-    echo "GRABS=$GRABS"
+    echo "GRABS=$GRABS SWITCH_CASE=$SWITCH_CASE"
     cat <<'EOF'
 out=/share/out
 say() { echo "test: $*" >$MACHINE_SERIAL; }
@@ -132,7 +135,16 @@ start_play() {
         n=$((n + 1))
     done
 }
+# Stops the game between two frames, takes what the frame buffer shows and
+# lets the game go on. The machine has one processor: while this runs the
+# game does not, and a game asleep on its frame clock (a futex) is not in
+# the middle of writing a picture; stopped then, its picture is whole.
 grab() {
+    i=0
+    while [ $i -lt 300 ]; do
+        case $(cat /proc/$game/task/$game/wchan 2>/dev/null) in *futex*) break ;; esac
+        i=$((i + 1))
+    done
     kill -STOP $game
     fb_grab -d $fb -o $out/$1.ppm -i $out/$1.txt >/dev/null 2>$out/$1.grab-err
     fb_mode -d $fb layout >>$out/$1.txt 2>&1
@@ -147,6 +159,12 @@ run_case() {
             sleep 2
             grab $name-$n
             n=$((n + 1))
+            # Away to another console and back, halfway.
+            if [ $n = $((GRABS / 2)) ] && [ "$name" = "$SWITCH_CASE" ]; then
+                chvt 2
+                sleep 1
+                chvt 1
+            fi
         done
     fi
     kill -TERM $game 2>/dev/null
@@ -242,7 +260,6 @@ for fb in /dev/fb*; do
     *xres=1280\ yres=720*) measure measure-3x $fb ;;
     esac
 done
-getconf CLK_TCK >$out/clk_tck
 exit 0
 EOF
 }
@@ -409,7 +426,7 @@ bar_fps() {
 }
 
 test_arm64() {
-    local share=$artifacts/fb-arm64-share out gpus=() w h scale tck
+    local share=$artifacts/fb-arm64-share out gpus=() w h scale tck name what
     unpack_bundle arm64 "$share"
     out=$share/out
     arm64_script >"$share/run.sh"
@@ -421,7 +438,7 @@ test_arm64() {
     while read -r w h; do
         check_scaled "$out" "panel-${w}x$h" "$w" "$h" 32
     done <<<"$(printf '1280 800\n%s\n' "$PANELS_ARM64")"
-    tck=$(cat "$out/clk_tck" 2>/dev/null || echo 100)
+    tck=100 # /proc's clock ticks a second (USER_HZ) on every Linux
     for scale in 2 3; do
         name=measure-${scale}x
         w=$((scale == 2 ? 800 : 1280)) h=$((scale == 2 ? 480 : 720))
