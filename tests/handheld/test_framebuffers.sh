@@ -20,7 +20,7 @@
 # arm64, one boot, a virtio GPU for each of those panels besides the
 # machine's own 1280x800 (XRGB8888, red at 16): the same pictures, and the
 # frames a second and the game's share of the processor at 2x (800x480) and
-# 3x (1280x720), in play idle and flying.
+# 3x (1280x720), in play idle and flying the recording.
 #
 #   bash tests/handheld/test_framebuffers.sh HOST_BUILD HANDHELD_BUILD ARTIFACTS [amd64] [arm64]
 #
@@ -44,7 +44,7 @@ mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
 version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 RECORDING=$here/../replay/level01.skrec
-GRABS=4 # pictures taken of each run
+GRABS=6 # pictures taken of each run
 # The run that switches to another console and back between its grabs.
 SWITCH_CASE=left-640x480x16
 trap 'machine_kill' EXIT
@@ -139,15 +139,20 @@ start_play() {
 # lets the game go on. The machine has one processor: while this runs the
 # game does not, and a game asleep on its frame clock (a futex) is not in
 # the middle of writing a picture; stopped then, its picture is whole.
+# The wait is read by the shell itself, with no program started between the
+# look and the stop, in which the game could wake up and start a picture.
 grab() {
     i=0
     while [ $i -lt 300 ]; do
-        case $(cat /proc/$game/task/$game/wchan 2>/dev/null) in *futex*) break ;; esac
+        read -r wait </proc/$game/task/$game/wchan 2>/dev/null
+        case $wait in *futex*) break ;; esac
         i=$((i + 1))
     done
+    [ $i -lt 300 ] && between=yes || between=no
     kill -STOP $game
     fb_grab -d $fb -o $out/$1.ppm -i $out/$1.txt >/dev/null 2>$out/$1.grab-err
     fb_mode -d $fb layout >>$out/$1.txt 2>&1
+    echo "between frames: $between" >>$out/$1.txt
     kill -CONT $game
 }
 run_case() {
@@ -230,27 +235,26 @@ ticks() {
     set -- $(sed 's/^.*) //' /proc/$game/stat)
     echo "user ${12} system ${13}"
 }
-# Idle (in play, nothing pressed) and flying (fire held, turning, thrust),
-# ten seconds each, with the frame rate's bar on.
+# Ten seconds of play idle (nothing pressed), then in another game ten
+# seconds of the recording flown (the view scrolling, the same frames for
+# every build), with the frame rate's bar on.
 measure() {
-    start_game $1 $2 -F
+    start_game $1-idle $2 -F
     start_play || return
     sleep 2
-    ticks >$out/$name.idle-ticks0
+    ticks >$out/$1.idle-ticks0
     sleep 10
-    ticks >$out/$name.idle-ticks1
-    grab $name-idle
-    pad press 3
-    pad dpad left
+    ticks >$out/$1.idle-ticks1
+    grab $1-idle
+    kill -TERM $game
+    finish
+    start_game $1-flying $2 -F -P /share/rec.skrec
+    start_play || return
     sleep 2
-    ticks >$out/$name.flying-ticks0
-    sleep 5
-    pad dpad up
-    sleep 5
-    ticks >$out/$name.flying-ticks1
-    grab $name-flying
-    pad dpad centre
-    pad release 3
+    ticks >$out/$1.flying-ticks0
+    sleep 10
+    ticks >$out/$1.flying-ticks1
+    grab $1-flying
     kill -TERM $game
     finish
 }
@@ -280,8 +284,9 @@ run_machine() {
 # frame buffer: each grab, brought back through the frame buffer's bit
 # fields (fb_grab's PPM), must have a black border, every page pixel one
 # SCALE x SCALE block, and the page the blocks make (as 5-6-5, red on top)
-# a page the desktop flipped. One grab may be torn (taken while the page
-# was being written); the run must show play going on (two pages or more).
+# a page the desktop flipped. One grab may be torn; so may any taken while
+# the game was drawing, as long as half of them are whole; the run must
+# show play going on (two pages or more).
 grabs_match_pages() {
     local out=$1 name=$2 w=$3 h=$4 scale=$5
     "$MACHINE_PYTHON" - "$out" "$name" "$artifacts/level01-pages.txt" "$w" "$h" "$scale" "$GRABS" <<'PY'
@@ -322,7 +327,7 @@ def page_of(ppm):
             page += bytes((v & 255, v >> 8))
     return "%08x" % zlib.crc32(page), None
 
-last, found, bad = 0, [], 0
+last, found, bad, torn = 0, [], 0, 0
 for i in range(grabs):
     try:
         crc, why = page_of(f"{out}/{name}-{i}.ppm")
@@ -337,9 +342,17 @@ for i in range(grabs):
             found.append(last)
             print(f"    {name} grab {i}: the desktop's page {last}")
             continue
-    print(f"    {name} grab {i}: {why}")
+    try:
+        asleep = "between frames: yes" in open(f"{out}/{name}-{i}.txt").read()
+    except OSError:
+        asleep = False
+    print(f"    {name} grab {i}: {why}" + ("" if asleep else " (taken while the game was drawing)"))
+    torn += not asleep and why is not None and "border" not in why
     bad += 1
-sys.exit(0 if bad <= 1 and len(set(found)) >= 2 else 1)
+# A game that never sleeps between frames (3x on the arm64 machine while the
+# view scrolls) may be stopped while it writes a picture: such a grab may be
+# torn, but never off black around the page, and half of them must be whole.
+sys.exit(0 if bad - torn <= 1 and 2 * len(found) >= grabs and len(set(found)) >= 2 else 1)
 PY
 }
 
