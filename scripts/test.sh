@@ -117,6 +117,13 @@ step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_lau
 # SDL_GAMECONTROLLERCONFIG and by gamecontrollerdb.txt; in amd64, Ctrl+C with
 # either Ctrl typed on the machine's keyboard during play.
 step "handheld pads" --after "handheld bundles" bash tests/handheld/test_pads.sh build-handheld build-handheld/artifacts
+# The frame buffers of today's panels: amd64's vfb left by the console in
+# other modes and fixed at 640x480, 720x720, 800x480, 1024x600 and 1280x720
+# at 16 and 32 bits (and 24), arm64's virtio GPUs at those sizes; every
+# picture read off them must be the desktop's page colour for colour, at the
+# largest whole scale, centred on black. Also the frame rate and the game's
+# processor share on arm64 at 2x and 3x (build-handheld/fb-artifacts).
+step "handheld frame buffers" --after "handheld bundles" bash tests/handheld/test_framebuffers.sh build build-handheld build-handheld/fb-artifacts
 
 # Windows: the game, its unit tests and replay tool cross-built with
 # MinGW-w64 against libraries built from Debian's sources (cached, see

@@ -8,20 +8,23 @@
 
 #include <allegro.h>
 
-// Opens the handheld's screen: 320x240 at 16 bits on a virtual screen of
-// virtual_w x virtual_h; where the frame buffer cannot take that mode, its
-// own mode with the page shown scaled (saying so in one line, and page_mode
-// becomes 1, since the pages cannot live in a screen of another depth). 0 on success, else
-// what the library returned for the handheld's mode, with allegro_error
-// saying why. Called by startup.
+// Opens the handheld's screen: 320x240 at 16 bits laid out 5-6-5 on a
+// virtual screen of virtual_w x virtual_h; where the frame buffer cannot take
+// that mode, its own mode (any layout of 16, 24 or 32 bits) with the page
+// shown scaled, saying so in one line (the default page mode 2 becomes 1,
+// since the pages cannot live in a screen of another mode, and says so too).
+// 0 on success, else what the library returned for the handheld's mode, or
+// -1 for a layout the game cannot draw in, with allegro_error saying why and
+// the console back in text mode. Called by startup.
 int open_handheld_screen(int virtual_w, int virtual_h);
 
 // Whether the page is shown scaled on a frame buffer of a fixed mode.
 // Called by flip_page.
 bool console_page_scaled();
 
-// Shows the page scaled and centred on the fixed frame buffer, writing only
-// the rows that changed since the last time. Called by flip_page.
+// Shows the page scaled and centred on the fixed frame buffer in its own
+// layout, writing only the rows that changed since the last time. Called by
+// flip_page.
 void present_scaled_console_page(BITMAP *page);
 
 // Whether the screen can wait for the display's retrace. A frame buffer that

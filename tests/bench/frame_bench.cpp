@@ -6,6 +6,12 @@
 //       the window's present alone: a page of play scaled 1, 3 and 8 times
 //       and converted to a 32-bit desktop's pixels, in one pass and as the
 //       window did before (16-bit scale, then the library's conversion)
+//   ./frame_bench --console-present SCALE idle|flying [frames]
+//       frames of idle (level 1, no button) or flying (level 8, the scripted
+//       pilot) play, each page shown as the console shows it on a fixed
+//       frame buffer: SCALE 2 into 800x480, 3 into 1280x720, XRGB8888, only
+//       the rows that changed; SCALE 0 plays the same frames unshown, so
+//       under an instruction counter the difference is the present's cost
 //   ./frame_bench --scenario idle|busy|stress [frames] [--dump-frames] [--trail]
 //       idle:   level 1, no button held (3000 frames)
 //       busy:   level 8, the scripted pilot (3000 frames)
@@ -38,6 +44,7 @@
 #include "alien/alien.h"
 #include "alien/level_table.h"
 #include "alien/waves.h"
+#include "display/console_present.h"
 #include "display/pages.h"
 #include "display/window_scale.h"
 #include "platform/buttons.h"
@@ -359,11 +366,37 @@ int bench_present(int frames) {
     return 0;
 }
 
+// Plays `frames` frames of idle or flying play, showing each page as the
+// console does at `scale` (0: not shown); a level that ends starts again.
+// Returns the exit status. Called by main for --console-present.
+int bench_console_present(int scale, bool flying, int frames) {
+    const int level = flying ? 8 : 1;
+    headless_start_game(level);
+    const int w = scale == 3 ? 1280 : 800, h = scale == 3 ? 720 : 480;
+    BITMAP *panel = create_bitmap_ex(32, w, h);
+    clear_bitmap(panel);
+    use_console_layout({32, {16, 8}, {8, 8}, {0, 8}, {0, 0}});
+    int rows = 0;
+    for (int f = 0; f < frames; f++) {
+        if (headless_frame(flying ? scripted_buttons(f) : no_buttons(f)) != FRAME_CONTINUE)
+            headless_start_game(level);
+        if (scale == 0) continue;
+        const RowSpan span = present_console_rows(draw_page(), panel, scale, (w - 320 * scale) / 2,
+                                                  (h - 240 * scale) / 2);
+        rows += span.end - span.first;
+    }
+    fprintf(stderr, "console present %s at %dx: %d frames, %.1f page rows a frame in the changed span\n",
+            flying ? "flying" : "idle", scale, frames, static_cast<double>(rows) / frames);
+    destroy_bitmap(panel);
+    return 0;
+}
+
 // The usage line on standard error; returns the exit status for it.
 int usage() {
     fprintf(stderr, "usage: frame_bench [level 1..21] [frames]\n"
                     "       frame_bench --scenario idle|busy|stress [frames] [--dump-frames] [--trail]\n"
-                    "       frame_bench --present [frames]\n");
+                    "       frame_bench --present [frames]\n"
+                    "       frame_bench --console-present 0|2|3 idle|flying [frames]\n");
     return 2;
 }
 
@@ -380,6 +413,15 @@ int main(int argc, char **argv) {
         const int present_frames = argc >= 3 ? atoi(argv[2]) : 600;
         if (present_frames < 1 || !headless_init(true)) return usage();
         return bench_present(present_frames);
+    }
+    if (argc >= 4 && strcmp(argv[1], "--console-present") == 0) {
+        const int scale = atoi(argv[2]);
+        const bool flying = strcmp(argv[3], "flying") == 0;
+        const int present_frames = argc >= 5 ? atoi(argv[4]) : 600;
+        if ((scale != 0 && scale != 2 && scale != 3) || (!flying && strcmp(argv[3], "idle") != 0) ||
+            present_frames < 1 || !headless_init(true))
+            return usage();
+        return bench_console_present(scale, flying, present_frames);
     }
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--dump-frames") == 0) {

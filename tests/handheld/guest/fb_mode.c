@@ -6,6 +6,8 @@
  *
  * Commands run in order; any that fails ends the program with status 1:
  *   show                    print the mode line (as fb_grab prints it, less the CRC)
+ *   layout                  print the colours' bit fields as LENGTH@OFFSET:
+ *                           "bpp=B red=5@11 green=6@5 blue=5@0 transp=0@0"
  *   mode W H VW VH BPP      set the mode and virtual screen; fails unless the
  *                           driver then reports exactly that
  *   pan X Y                 show the virtual screen from (X, Y) (FBIOPAN_DISPLAY);
@@ -52,6 +54,14 @@ static void show(void) {
     printf("id=%s xres=%u yres=%u xres_virtual=%u yres_virtual=%u bpp=%u xoffset=%u yoffset=%u line_length=%u\n",
            id, var.xres, var.yres, var.xres_virtual, var.yres_virtual, var.bits_per_pixel, var.xoffset, var.yoffset,
            fix.line_length);
+    fflush(stdout);
+}
+
+/* Prints where the mode's colours lie. */
+static void layout(void) {
+    printf("bpp=%u red=%u@%u green=%u@%u blue=%u@%u transp=%u@%u\n", var.bits_per_pixel, var.red.length,
+           var.red.offset, var.green.length, var.green.offset, var.blue.length, var.blue.offset, var.transp.length,
+           var.transp.offset);
     fflush(stdout);
 }
 
@@ -199,6 +209,8 @@ int main(int argc, char **argv) {
         const char *c = argv[i];
         if (!strcmp(c, "show")) {
             show();
+        } else if (!strcmp(c, "layout")) {
+            layout();
         } else if (!strcmp(c, "mode") && numbers(argv, argc, i + 1, 5, n, 10)) {
             ok = set_mode(n[0], n[1], n[2], n[3], n[4]);
             i += 5;
