@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/assets.h"
+#include "display/pages.h"
 #include "platform/platform_texts.h"
 #include "shell/headless.h"
 #include "ui/screen_art.h"
@@ -75,5 +76,5 @@ TEST(PlatformTexts, TitleHelpLineCoversThePicturesOwn) {
     EXPECT_GT(right - left, picture->w / 2) << "no line drawn";
     destroy_bitmap(picture);
     // The hall of fame's line is painted the same way, over its strip.
-    EXPECT_LE(text_length(small_font, HANDHELD_TEXTS.hall_help), picture->w - 8);
+    EXPECT_LE(text_length(small_font, HANDHELD_TEXTS.hall_help), SCREEN_W_PX - 8);
 }
