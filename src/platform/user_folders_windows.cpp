@@ -69,9 +69,10 @@ const char *unsaveable_settings_file() { return "<APPDATA names no folder>/skarv
 namespace {
 
 constexpr size_t WINDOWS_PATH_LIMIT = 259;  // MAX_PATH less its terminator
-// The longest path below the game's folder it opens: an installed copy's
-// share/skarvelin/ and the longest name in data, with room to spare.
-constexpr size_t LONGEST_DATA_PATH = 48;
+// The most a path the game opens adds to its folder's: an installed copy's
+// ../share/skarvelin/ beside bin/ (13 more) and the longest name in data
+// (20), with a few to spare.
+constexpr size_t LONGEST_DATA_PATH = 36;
 std::string too_long_text;  // folder_too_long_text's last answer
 
 } // namespace

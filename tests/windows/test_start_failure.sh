@@ -27,6 +27,7 @@ make_folder() {
   case $1 in
   lone) ;;  # the .exe alone, dragged out of a zip Explorer shows as a folder
   no_font) cp -r "$BUILD/data" "$2/data" && rm "$2/data/arial.ttf" ;;
+  long) cp -r "$BUILD/data" "$2/data" ;;  # whole, but too deep for Windows' paths
   esac
 }
 
@@ -35,10 +36,13 @@ make_folder() {
 ROWS=(
   "lone|Cannot find the game's data folder.|then start skarvelin.exe in the folder it made:|Cannot find the game's data (skarvelin.mod) in any of:"
   "no_font|Could not load data/arial.ttf|unpack the whole zip again (Extract All), or install the game again.|Could not load data/arial.ttf"
+  "long|Cannot reach the game's data folder.|move the game's folder nearer the drive's root (such as C:\\Games\\Skarvelin).|move the game's folder nearer the drive's root (such as C:\\Games\\Skarvelin)."
 )
 for row in "${ROWS[@]}"; do
   IFS='|' read -r how what advice line <<<"$row"
   dir="$WINEPREFIX/drive_c/Games/$how"
+  # 240 characters from C:\: its data's paths go beyond Windows' 260.
+  [ "$how" = long ] && dir="$dir/$(printf 'd%.0s' $(seq 100))/$(printf 'e%.0s' $(seq 125))"
   make_folder "$how" "$dir"
   (cd "$dir" && exec timeout 120 wine skarvelin.exe) >"$OUT/$how.out" 2>"$OUT/$how.err" &
   pid=$!
