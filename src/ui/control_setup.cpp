@@ -7,6 +7,7 @@
 
 #include "display/assets.h"
 #include "display/pages.h"
+#include "platform/buttons.h"
 #include "platform/input.h"
 #include "platform/pacing.h"
 #include "state/game_state.h"
@@ -48,6 +49,17 @@ int wait_for_button() {
     }
 }
 
+// Waits until no button is held: the one that engaged the setup may still be
+// down after the settling pause (a long press, or a release that arrives
+// late, as under Wine), and would be taken for the first action. Called by
+// control_setup_screen.
+void wait_for_release() {
+    while (read_physical_buttons() != 0) {
+        check_close_request();
+        screen_sleep_us(WAIT_POLL_US);
+    }
+}
+
 } // namespace
 
 int claim_button(int button, int index) {
@@ -67,6 +79,7 @@ int claim_button(int button, int index) {
 
 void control_setup_screen(int row) {
     screen_sleep_us(SETTLE_US);
+    wait_for_release();
     clear_keybuf();
     // The pass is built aside, so a pass cut short (the window closed) leaves
     // the mapping in force as it was.

@@ -386,6 +386,7 @@ TEST_F(ScreenTest, SetupGivesThirteenButtonsAnActionAndLeavesTheFourteenth) {
     // Prompt order: rotate -, rotate +, thrust, reverse, fire, hyperspace,
     // blast, shield, second thrust, SELECT, START, weapon <, weapon >.
     const std::vector<uint32_t> script = {
+        0,  // the button that engaged the setup is up
         bit(Button::JOY_R), bit(Button::JOY_L),  bit(Button::JOY_UP), bit(Button::JOY_DN),
         bit(Button::KEY_B), bit(Button::KEY_Y),  bit(Button::SHO_R),  bit(Button::SHO_L),
         bit(Button::KEY_X), bit(Button::SELECT), bit(Button::START),  bit(Button::VOL_L),
@@ -409,6 +410,7 @@ TEST_F(ScreenTest, SetupGivesThirteenButtonsAnActionAndLeavesTheFourteenth) {
 
 TEST_F(ScreenTest, TheSecondThrustNeedsAButtonOfItsOwn) {
     const std::vector<uint32_t> script = {
+        0,
         bit(Button::JOY_L),  bit(Button::JOY_R), bit(Button::JOY_UP), bit(Button::JOY_DN),
         bit(Button::KEY_A),  bit(Button::KEY_Y), bit(Button::SHO_R),  bit(Button::SHO_L),
         bit(Button::JOY_UP),  // the first thrust button again: refused
@@ -423,6 +425,23 @@ TEST_F(ScreenTest, TheSecondThrustNeedsAButtonOfItsOwn) {
         refusals++;
     EXPECT_EQ(refusals, 2u);
     EXPECT_STREQ(control_string, "I<>DSBHF.i()ET");
+}
+
+// The button that engaged the setup from the pause menu, still held as the
+// setup opens (a long press, or under Wine a release that came late), is not
+// taken for the first action: it counts once it is let go.
+TEST_F(ScreenTest, TheButtonThatOpenedTheSetupIsNotTakenForTheFirstAction) {
+    const std::vector<uint32_t> script = {
+        bit(Button::SELECT), bit(Button::SELECT), 0,
+        bit(Button::JOY_R), bit(Button::JOY_L),  bit(Button::JOY_UP), bit(Button::JOY_DN),
+        bit(Button::KEY_B), bit(Button::KEY_Y),  bit(Button::SHO_R),  bit(Button::SHO_L),
+        bit(Button::KEY_X), bit(Button::SELECT), bit(Button::START),  bit(Button::VOL_L),
+        bit(Button::VOL_R),
+    };
+    const std::string out = run_setup(script);
+    EXPECT_NE(out.find("\nRotate -ve (<) = JOY_R\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("BUTTON ALREADY IN USE"), std::string::npos) << out;
+    EXPECT_STREQ(control_string, "I><DSBH.Fi()ET");
 }
 
 // --- level complete --------------------------------------------------------------------
@@ -535,8 +554,8 @@ TEST_F(CloseTest, AnUnfinishedControlSetupLeavesTheMappingInForce) {
     // The first prompt is answered, then the screen waits for the second
     // while the window is closed from outside.
     set_close_requested(false);
-    const uint32_t script[] = {uint32_t{1} << button_index(Button::JOY_R), 0};
-    set_button_script(script, 2);
+    const uint32_t script[] = {0, uint32_t{1} << button_index(Button::JOY_R), 0};
+    set_button_script(script, 3);
     snprintf(control_string, sizeof control_string, "%s", "I<>DSBHFFi()ET");
     int map_before[NUM_BUTTONS];
     memcpy(map_before, button_map, sizeof map_before);
