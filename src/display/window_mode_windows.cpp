@@ -258,6 +258,12 @@ void present_page(BITMAP *page) {
     HDC dc = GetDC(window);
     show_frame_rows(dc, top, end - top);
     ReleaseDC(window, dc);
+    // Drawing from this thread reaches the screen when the window's own
+    // thread next wakes (under Wine it then hands the window's picture on):
+    // it is woken now. A screen that flips only when a button comes, the
+    // control setup's prompts, showed each picture one press late.
+    GdiFlush();
+    PostMessage(window, WM_NULL, 0, 0);
 }
 
 bool full_screen_keys_down() {

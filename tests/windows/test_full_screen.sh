@@ -117,6 +117,32 @@ end_run() {
     fail "$run: the game ended with $exit_status after the close button"
 }
 
+# setup_prompt_at_once WHERE: in play, Esc opens the pause menu, Down twice
+# goes to "Control Setup" and Esc engages it at the first press; the setup's
+# first prompt (a red bar over the row) must be on the screen at once, as on
+# Linux. Each picture drawn from the game's thread showed only once the next
+# came (the prompts one press late), and a press held over two passes of the
+# menu engaged a row and let it go again.
+setup_prompt_at_once() {
+  local where=$1 WIDTH HEIGHT X Y SCREEN WINDOW scale px
+  wine_press 0.2 Escape
+  sleep 1.5
+  wine_press 0.2 Down
+  sleep 0.5
+  wine_press 0.2 Down
+  sleep 0.5
+  wine_press 0.2 Escape
+  sleep 1.5
+  eval "$(xdotool getwindowgeometry --shell "$(wine_game_window)")"
+  scale=$((WIDTH / 320))
+  import -window root "$OUT/setup-$where.png"
+  px=$(convert "$OUT/setup-$where.png" -format "%[pixel:p{$((X + 100 * scale)),$((Y + 136 * scale))}]" info:)
+  if [ "$px" = "srgb(255,0,0)" ]; then pass "$where: Control Setup opens at the first Esc, its prompt shown at once"
+  else fail "$where: no setup prompt on the screen after one Esc ($px; see $OUT/setup-$where.png)"; fi
+  grep -q "^Rotate -ve" <(tr -d '\r' <"$OUT/$run.out") &&
+    fail "$where: the setup took the Esc that opened it for its first action" || true
+}
+
 # both_starts WHERE: from a window start and from a start with full screen
 # saved (right from its first frame), on the desktop as it is now.
 both_starts() {
@@ -135,6 +161,7 @@ both_starts() {
   python3 tests/windows/window_icon.py "$OUT/icon-$where.txt" "$BUILD/generated/skarvelin.ico" &&
     pass "$where: the window shows the game's icon" || fail "$where: the window's icon is not the game's"
   round_trip "$where, window start"
+  [ "$where" = "openbox" ] || setup_prompt_at_once "$where"
   end_run
   grep -q '^fullscreen *= *0' <(tr -d '\r' <"$copy/skarvelin.ini" 2>/dev/null) &&
     pass "$where, window start: the last choice, a window, is saved" ||
