@@ -23,6 +23,8 @@ constexpr long PASS_SLEEP_US = 50000;    // one pass every 50 ms or so
 constexpr long LEAVE_SLEEP_US = 100000;  // a moment before play resumes
 constexpr long STEP_SLEEP_US = 1000;
 constexpr int VOLUME_STEP = 2;
+constexpr int REPEAT_AFTER_PASSES = 6;  // up or down held this long (about 0.4 s) moves again...
+constexpr int REPEAT_EVERY_PASSES = 2;  // ... and again every other pass
 constexpr int TEST_PAN_LEFT = 10;
 constexpr int TEST_PAN_RIGHT = 245;
 constexpr int ROW_X = 90;
@@ -76,9 +78,14 @@ void draw_menu(BITMAP *page, const MenuVisit &visit) {
 }
 
 // Up, down and the engage toggle, each on its press; the first pressed
-// wins.
+// wins. Up or down held on moves again after a pause, as a held key repeats.
 void navigate(MenuVisit &visit, ActionBits held) {
-    const ActionBits flags = held & ~visit.held;
+    ActionBits flags = held & ~visit.held;
+    const ActionBits moves = action_mask(ACTION_THRUST) | action_mask(ACTION_REVERSE);
+    const ActionBits moving = held & visit.held & moves;
+    visit.move_passes = moving ? visit.move_passes + 1 : 0;
+    if (visit.move_passes >= REPEAT_AFTER_PASSES && (visit.move_passes - REPEAT_AFTER_PASSES) % REPEAT_EVERY_PASSES == 0)
+        flags |= moving;
     visit.held = held;
     if (flags & action_mask(ACTION_THRUST)) {
         if (menu_row > 0) menu_row--;
@@ -180,7 +187,7 @@ bool pause_pass(MenuVisit &visit) {
 }
 
 void pause_menu() {
-    MenuVisit visit = {0, effects_volume, music_volume, ~ActionBits{0}};
+    MenuVisit visit = {0, effects_volume, music_volume, ~ActionBits{0}, 0};
     while (!pause_pass(visit)) {
     }
 }

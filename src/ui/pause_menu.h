@@ -24,6 +24,7 @@ struct MenuVisit {
     // passes engaged a row and let it go again). All set: what was held as
     // the menu opened counts only once let go.
     ActionBits held = 0;
+    int move_passes = 0;  // passes up or down has been held on, for its repeat
 };
 
 // Freezes the game under the menu panel until START; the timers and the

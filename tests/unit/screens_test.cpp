@@ -344,13 +344,19 @@ TEST_F(MenuTest, AHeldPressMovesAndEngagesOnce) {
     for (int i = 0; i < 2; i++) pass(visit, bit(Button::SELECT));
     EXPECT_EQ(visit.active, 1) << "engaged once, not engaged and let go";
     // What was held as the menu opened counts once let go.
-    MenuVisit opened = {0, effects_volume, music_volume, ~ActionBits{0}};
+    MenuVisit opened = {0, effects_volume, music_volume, ~ActionBits{0}, 0};
     menu_row = ROW_SAVE;
     pass(opened, bit(Button::JOY_UP));
     EXPECT_EQ(menu_row, ROW_SAVE);
     pass(opened, 0);
     pass(opened, bit(Button::JOY_UP));
     EXPECT_EQ(menu_row, ROW_CONTROLS);
+    // Held on, a direction repeats after a pause: down from the top to the
+    // last row in one long press.
+    menu_row = ROW_EFFECTS;
+    pass(visit, 0);
+    for (int i = 0; i < 12; i++) pass(visit, bit(Button::JOY_DN));
+    EXPECT_EQ(menu_row, ROW_SAVE);
 }
 
 TEST_F(MenuTest, SaveIsDisabledUntilSomethingChanges) {
