@@ -40,7 +40,14 @@ TEST(PlatformTexts, HandheldTextsNameItsButtonsAndFolder) {
     const std::string desktop = all_texts(DESKTOP_TEXTS);
     EXPECT_NE(desktop.find("Q+W on the title quit"), std::string::npos);
     EXPECT_EQ(DESKTOP_TEXTS.title_help, nullptr);  // the picture's own line stays
-    EXPECT_EQ(&platform_texts(), &DESKTOP_TEXTS);  // this build is a desktop's
+    // A Windows player has Explorer and a zip, not a build folder.
+    const std::string windows = all_texts(WINDOWS_TEXTS);
+    for (const char *absent : {"build", "cmake", "skarvelin(6)", "./skarvelin"})
+        EXPECT_EQ(windows.find(absent), std::string::npos) << absent;
+    for (const char *present : {"Extract All", "skarvelin.exe", "Q+W on the title quit"})
+        EXPECT_NE(windows.find(present), std::string::npos) << present;
+    // This build is a desktop's, on Linux or on Windows.
+    EXPECT_TRUE(&platform_texts() == &DESKTOP_TEXTS || &platform_texts() == &WINDOWS_TEXTS);
 }
 
 // The handheld's line painted on the title picture: inside the screen's
