@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int SIGNATURE_BYTES = 8;
-constexpr long MAX_FILE_BYTES = 64L << 20;  // far above any picture of the game
+constexpr long MAX_FILE_BYTES = 64L << 20;  // far above any picture or sound of the game
 constexpr std::uint32_t MAX_SIDE = 8192;    // no picture of the game comes near; a bad header is refused
 
 // What check_file found.
@@ -82,15 +82,9 @@ CheckResult check_chunks(const unsigned char *bytes, long size, Header &header) 
 // but CHECK_FAST nothing is kept. Called by check_picture and read_picture.
 CheckResult check_file(const char *path, CheckedPicture &picture) {
     picture = {nullptr, 0, 0, 0};
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file) return CHECK_BAD;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    unsigned char *bytes = nullptr;
-    if (size > 0 && size <= MAX_FILE_BYTES && std::fseek(file, 0, SEEK_SET) == 0)
-        bytes = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(size)));
-    const bool read = bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    std::fclose(file);
+    long size = 0;
+    unsigned char *bytes = read_whole_file(path, size);
+    const bool read = bytes != nullptr;
     Header header{};
     const CheckResult result = read ? check_chunks(bytes, size, header) : CHECK_BAD;
     if (result != CHECK_FAST) {
@@ -238,4 +232,22 @@ BITMAP *read_picture(const char *path) {
     if (decode_checked_picture(picture, bitmap)) return bitmap;
     destroy_bitmap(bitmap);
     return nullptr;
+}
+
+unsigned char *read_whole_file(const char *path, long &size) {
+    size = 0;
+    std::FILE *file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    long length = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+    unsigned char *bytes = nullptr;
+    if (length > 0 && length <= MAX_FILE_BYTES && std::fseek(file, 0, SEEK_SET) == 0)
+        bytes = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(length)));
+    if (bytes && std::fread(bytes, 1, static_cast<size_t>(length), file) != static_cast<size_t>(length)) {
+        std::free(bytes);
+        bytes = nullptr;
+    }
+    std::fclose(file);
+    if (bytes) size = length;
+    return bytes;
 }

@@ -47,3 +47,9 @@ BITMAP *read_picture(const char *path);
 // conversion. Called by read_picture for the pictures it leaves to the
 // library, and by the reader's tests as the reference.
 BITMAP *read_picture_with_library(const char *path);
+
+// The file at path read whole in one call, in memory of malloc's the caller
+// frees, its length in size; nullptr (size 0) when it is missing, empty,
+// unreadable or larger than any data file of the game. Called by the picture
+// and sound readers.
+unsigned char *read_whole_file(const char *path, long &size);

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "display/picture_reader.h"
 
-constexpr long MAX_FILE_BYTES = 64L << 20;  // far above any sound of the game
+namespace {
 
 // The file's bytes and the next one to read, as read_wav walks them.
 struct WavBytes {
@@ -132,16 +132,10 @@ SAMPLE *read_wav(WavBytes &in) {
 } // namespace
 
 SAMPLE *read_sample(const char *path) {
-    std::FILE *file = std::fopen(path, "rb");
-    if (!file) return nullptr;
-    long size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    unsigned char *bytes = nullptr;
-    if (size > 0 && size <= MAX_FILE_BYTES && std::fseek(file, 0, SEEK_SET) == 0)
-        bytes = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(size)));
-    const bool read = bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    std::fclose(file);
-    WavBytes in = {bytes, read ? size : 0, 0};
+    long size = 0;
+    unsigned char *bytes = read_whole_file(path, size);
+    const bool read = bytes != nullptr;
+    WavBytes in = {bytes, size, 0};
     SAMPLE *sample = read ? read_wav(in) : nullptr;
     std::free(bytes);
     return sample;
