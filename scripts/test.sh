@@ -22,6 +22,13 @@ cd "$(dirname "$0")/.."
 times=()
 declare -A verdict=()  # step name -> passed, FAILED or skipped
 run_start=$SECONDS
+# Each step's output is also kept whole in build-logs/, and the end of a
+# failed step's is printed again just before the summary: a reader who sees
+# only the last lines of a long run still sees why it failed.
+log_dir=build-logs
+rm -rf "$log_dir"
+mkdir -p "$log_dir"
+failed_logs=()
 # step NAME [--after STEP]... COMMAND...: runs a step unless a step it needs
 # did not pass, says how long it took and keeps its verdict. Never fails
 # itself: the summary and the exit status at the end tell.
@@ -39,12 +46,23 @@ step() {
     fi
   done
   echo "=== $name"
-  "$@" || status=$?
-  if [ "$status" = 0 ]; then verdict[$name]=passed; else verdict[$name]=FAILED; fi
+  local log="$log_dir/${name// /-}.log"
+  "$@" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+  if [ "$status" = 0 ]; then
+    verdict[$name]=passed
+  else
+    verdict[$name]=FAILED
+    failed_logs+=("$log")
+  fi
   times+=("$(printf '%5d s  %s: %s' $((SECONDS - start)) "$name" "${verdict[$name]}")")
   echo "=== $name: $((SECONDS - start)) s, ${verdict[$name]}"
 }
 summary() {
+  local log
+  for log in "${failed_logs[@]}"; do
+    echo "=== the last lines of $log"
+    tail -n 40 "$log"
+  done
   echo "=== times and verdicts"
   printf '%s\n' "${times[@]}"
   printf '%5d s  %s\n' $((SECONDS - run_start)) "in all"
