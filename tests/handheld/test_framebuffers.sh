@@ -335,7 +335,7 @@ def page_of(ppm):
             page += bytes((v & 255, v >> 8))
     return "%08x" % zlib.crc32(page), None
 
-last, found, bad, torn = 0, [], 0, 0
+last, found, hard = 0, [], 0
 for i in range(grabs):
     try:
         crc, why = page_of(f"{out}/{name}-{i}.ppm")
@@ -354,14 +354,18 @@ for i in range(grabs):
         asleep = "between frames: yes" in open(f"{out}/{name}-{i}.txt").read()
     except OSError:
         asleep = False
+    torn = why.startswith("page row") or why.startswith("no page the desktop flips")
     print(f"    {name} grab {i}: {why}" + ("" if asleep else " (taken while the game was drawing)"))
-    torn += not asleep and why is not None and "border" not in why
-    bad += 1
-# A game that never sleeps between frames (the arm64 machine at 2x or 3x
-# while the view scrolls, the more so on a busy host) may be stopped while it
-# writes a picture: such a grab may be torn, but never off black around the
-# page; two whole ones, of two pages, must show the desktop's pages.
-sys.exit(0 if bad - torn <= 1 and len(found) >= 2 and len(set(found)) >= 2 else 1)
+    hard += not torn
+# A picture may be caught half drawn: the game may be stopped while it
+# writes one (a game behind its clock never sleeps between frames, and one
+# waiting on a lock of the library's thread looks asleep though it is in
+# the middle of a frame). Half of one page and half of the next is the
+# test's timing, not the game's fault; a wrong colour, scale, layout or
+# place spoils every picture. So: no picture off black around the page, of
+# another size or missing, and two whole ones, of two pages, in the order
+# the desktop flips them.
+sys.exit(0 if hard == 0 and len(found) >= 2 and len(set(found)) >= 2 else 1)
 PY
 }
 
