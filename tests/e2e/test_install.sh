@@ -39,7 +39,8 @@ mv "$SCRATCH/first-prefix" "$PREFIX"
 expected_files=(bin/skarvelin share/skarvelin/skarvelin.mod share/skarvelin/arial.ttf
     share/skarvelin/ship_strip.png share/skarvelin/back.png share/skarvelin/explode.wav
     share/skarvelin/demo_swarm.skrec share/skarvelin/demo_boss.skrec share/skarvelin/demo_rescue.skrec
-    share/man/man6/skarvelin.6.gz share/doc/skarvelin/README.md share/doc/skarvelin/copyright
+    share/man/man6/skarvelin.6.gz share/doc/skarvelin/README.md share/doc/skarvelin/docs/playing.md
+    share/doc/skarvelin/docs/title.png share/doc/skarvelin/copyright
     share/doc/skarvelin/arial.LICENSE)
 for size in 16 22 24 32 48 64 128 256; do
     expected_files+=("share/icons/hicolor/${size}x${size}/apps/skarvelin.png")
