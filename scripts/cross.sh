@@ -50,7 +50,7 @@ host_targets() {
   if [ ! -f "$host_build/CMakeCache.txt" ]; then
     cmake -S . -B "$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
   fi
-  cmake --build "$host_build" -j2 --target replay game_data game_icons
+  cmake --build "$host_build" -j2 --target replay make_demo game_data game_icons
 }
 step "host build" host_targets
 host_build=$(cd "$host_build" && pwd)
@@ -88,7 +88,7 @@ done
 
 # The same made-up game made on the host: what each ARM build must write, byte for byte.
 MAKE_ARGS=(6 1500 31337)  # level 6, 1500 frames, seed
-(cd "$host_build" && ./replay --make "$work/made_on_x86_64.skrec" "${MAKE_ARGS[@]}" >/dev/null 2>&1)
+(cd "$host_build" && ./make_demo "$work/made_on_x86_64.skrec" "${MAKE_ARGS[@]}" >/dev/null 2>&1)
 
 for arch in "${ARCHES[@]}"; do
   dir=build-cross/$arch
@@ -107,7 +107,7 @@ for arch in "${ARCHES[@]}"; do
       -DSKARVELIN_CROSS_SYSROOT:PATH='$sysroot' \
       -DSKARVELIN_DATA_FROM='$host_build/data' >'$work/$arch-configure.log' ||
       { cat '$work/$arch-configure.log'; exit 1; }
-    nice -n 5 cmake --build '$dir' -j2 --target skarvelin unit_tests replay"
+    nice -n 5 cmake --build '$dir' -j2 --target skarvelin unit_tests replay make_demo"
 
   # The unit tests in one process under qemu, from the build folder (data/).
   step "$arch unit tests" bash -c "cd '$dir' && SKARVELIN_FORKED_DEATH_TESTS=1 $emu ./unit_tests --gtest_brief=1" ||
@@ -124,10 +124,10 @@ for arch in "${ARCHES[@]}"; do
   done
 
   # A recording made here, with digests taken here, plays as recorded on the
-  # host. (--make renews the file in a fresh process with execv, which qemu
+  # host. (make_demo renews the file in a fresh process with execv, which qemu
   # without binfmt_misc cannot follow, so the renewal is its own run.)
   made=$work/made_on_$arch.skrec
-  (cd "$dir" && { $emu ./replay --make "$made" "${MAKE_ARGS[@]}" >/dev/null 2>&1 || true; } &&
+  (cd "$dir" && { $emu ./make_demo "$made" "${MAKE_ARGS[@]}" >/dev/null 2>&1 || true; } &&
     $emu ./replay --update "$made" >/dev/null 2>&1) ||
     { echo "FAIL  could not make a recording on $arch"; failures=$((failures + 1)); continue; }
   if cmp -s "$made" "$work/made_on_x86_64.skrec"; then

@@ -8,7 +8,7 @@
 #
 # Each row: the demo's name, the level it starts on (1 to 21), its frames at
 # most (the demo ends sooner where its level is cleared, as the attract mode
-# ends it there), the seed `replay --make` asks for (it drives only random
+# ends it there), the seed `make_demo` asks for (it drives only random
 # input, so with the pilot flying every frame any seed makes the same demo),
 # and the pilot's options: --pilot flies every frame; --let-seize holds its
 # fire after an opening burst and stays by the landers going for humanoids
@@ -53,7 +53,7 @@ for row in "${DEMOS[@]}"; do
     demo=$here/$name.skrec
     cp "$demo" "$work/$name.kept"
     # shellcheck disable=SC2086  # the options are words
-    ./replay --make "$demo" "$level" "$frames" "$seed" $options >"$work/$name.made" 2>&1 ||
+    ./make_demo "$demo" "$level" "$frames" "$seed" $options >"$work/$name.made" 2>&1 ||
         { cat "$work/$name.made" >&2; echo "could not make $name" >&2; exit 1; }
     measure_options=()
     [ -n "$shots" ] && rm -rf "${shots:?}/$name" && measure_options=(--shots "$shots/$name")

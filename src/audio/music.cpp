@@ -7,6 +7,7 @@
 #include <aldumb.h>
 #include <allegro.h>
 
+#include "display/asset_list.h"
 #include "platform/data_folder.h"
 
 DUH *music_module = nullptr;
@@ -18,7 +19,7 @@ int sample_volume = 200;
 
 namespace {
 
-constexpr const char *MUSIC_FILE = "data/skarvelin.mod";
+constexpr const char *MUSIC_FILE = MUSIC_PATH;
 constexpr int MUSIC_CHANNELS = 2;
 constexpr float MUSIC_START_VOLUME = 0.7f;
 constexpr long MUSIC_BUFFER_FRAMES = 8192;

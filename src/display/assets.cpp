@@ -12,53 +12,13 @@
 #include "platform/data_folder.h"
 #include "platform/start_failure.h"
 
-// clang-format off
-SpriteEntry sprite_table[NUM_SPRITES] = {
-    {"data/ship_strip.png",       nullptr, 24},  // SPR_SHIP: 32 headings
-    {"data/thrust.png",           nullptr,  8},  // SPR_THRUST: engine flame
-    {"data/shadow.png",           nullptr, 15},  // SPR_SHADOW: drawn translucent
-    {"data/shipshot.png",         nullptr,  3},  // SPR_SHIPSHOT
-    {"data/lander.png",           nullptr, 13},  // SPR_LANDER
-    {"data/alienshot.png",        nullptr,  5},  // SPR_ALIENSHOT: 0..9 straight, 4..13 others
-    {"data/mutant.png",           nullptr, 13},  // SPR_MUTANT
-    {"data/humanoid.png",         nullptr,  8},  // SPR_HUMANOID
-    {"data/warp.png",             nullptr, 32},  // SPR_WARP
-    {"data/lander_abducting.png", nullptr, 13},  // SPR_LANDER_ABDUCTING: drawn whole
-    {"data/lander_descent.png",   nullptr, 13},  // SPR_LANDER_DESCENT
-    {"data/lander_ascent.png",    nullptr, 13},  // SPR_LANDER_ASCENT
-    {"data/baiter.png",           nullptr, 12},  // SPR_BAITER
-    {"data/bit.png",              nullptr,  7},  // SPR_BIT
-    {"data/pod.png",              nullptr, 12},  // SPR_POD
-    {"data/podlet.png",           nullptr, 12},  // SPR_PODLET
-    {"data/lives.png",            nullptr,  8},  // SPR_LIVES: HUD icons
-    {"data/smarts.png",           nullptr,  8},  // SPR_SMARTS: HUD icons
-    {"data/various.png",          nullptr,  8},  // SPR_VARIOUS: hyperspace and weapon icons
-    {"data/shield.png",           nullptr, 24},  // SPR_SHIELD: rotated whole
-    {"data/boss.png",             nullptr, 64},  // SPR_BOSS: as wide as its hit box needs
-};
-static_assert(sizeof(sprite_table) / sizeof(sprite_table[0]) == NUM_SPRITES);
+// A sprite row of the data list as a row of the game's table.
+#define SPRITE_ENTRY(id, file, frame_width, frames, height) {"data/" file, nullptr, frame_width},
+// A sound row of the data list as a row of the game's table.
+#define SOUND_ENTRY(id, effect) {EFFECT_PATHS[effect], nullptr},
 
-SoundEntry sound_table[NUM_SOUNDS] = {
-    {"data/ship_thrust.wav",   nullptr},  // SND_SHIP_THRUST: looped engine
-    {"data/ship_fire.wav",     nullptr},  // SND_SHIP_FIRE
-    {"data/explode.wav",       nullptr},  // SND_EXPLODE
-    {"data/alien_explode.wav", nullptr},  // SND_ALIEN_EXPLODE
-    {"data/human_seized.wav",  nullptr},  // SND_HUMAN_SEIZED
-    {"data/rebound.wav",       nullptr},  // SND_REBOUND
-    {"data/warp_created.wav",  nullptr},  // SND_WARP_CREATED
-    {"data/lander_fire.wav",   nullptr},  // SND_LANDER_FIRE
-    {"data/rebound.wav",       nullptr},  // SND_REBOUND_2: its own sample
-    {"data/electric.wav",      nullptr},  // SND_ELECTRIC
-    {"data/podlet.wav",        nullptr},  // SND_PODLET
-    {"data/alien1.wav",        nullptr},  // SND_ALIEN1
-    {"data/alien2.wav",        nullptr},  // SND_ALIEN2
-    {"data/alien3.wav",        nullptr},  // SND_ALIEN3
-    {"data/alien4.wav",        nullptr},  // SND_ALIEN4
-    {"data/rebound.wav",       nullptr},  // SND_REBOUND_3: its own sample
-    {"data/scream.wav",        nullptr},  // SND_SCREAM
-};
-// clang-format on
-static_assert(sizeof(sound_table) / sizeof(sound_table[0]) == NUM_SOUNDS);
+SpriteEntry sprite_table[NUM_SPRITES] = {SKARVELIN_SPRITES(SPRITE_ENTRY)};
+SoundEntry sound_table[NUM_SOUNDS] = {SKARVELIN_SOUNDS(SOUND_ENTRY)};
 
 namespace {
 

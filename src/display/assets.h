@@ -3,66 +3,22 @@
 
 #include <allegro.h>
 
-constexpr int ASSET_PATH_LEN = 48;
+#include "display/asset_list.h"
 
 // One sprite strip: frames of `frame_width` side by side, as tall as the image.
 struct SpriteEntry {
-    char path[ASSET_PATH_LEN];  // PNG file, relative to the working directory
-    BITMAP *bitmap;             // filled by load_sprites
-    int frame_width;            // width of one frame in pixels
+    const char *path;  // PNG file, relative to the working directory
+    BITMAP *bitmap;    // filled by load_sprites
+    int frame_width;   // width of one frame in pixels
 };
 
 // One sound effect.
 struct SoundEntry {
-    char path[ASSET_PATH_LEN];  // WAV file, relative to the working directory
-    SAMPLE *sample;             // filled by load_sounds
+    const char *path;  // WAV file, relative to the working directory
+    SAMPLE *sample;    // filled by load_sounds
 };
 
-enum SpriteId {
-    SPR_SHIP,
-    SPR_THRUST,
-    SPR_SHADOW,
-    SPR_SHIPSHOT,
-    SPR_LANDER,
-    SPR_ALIENSHOT,
-    SPR_MUTANT,
-    SPR_HUMANOID,
-    SPR_WARP,
-    SPR_LANDER_ABDUCTING,
-    SPR_LANDER_DESCENT,
-    SPR_LANDER_ASCENT,
-    SPR_BAITER,
-    SPR_BIT,
-    SPR_POD,
-    SPR_PODLET,
-    SPR_LIVES,
-    SPR_SMARTS,
-    SPR_VARIOUS,
-    SPR_SHIELD,
-    SPR_BOSS,
-    NUM_SPRITES
-};
-
-enum SoundId {
-    SND_SHIP_THRUST,
-    SND_SHIP_FIRE,
-    SND_EXPLODE,
-    SND_ALIEN_EXPLODE,
-    SND_HUMAN_SEIZED,
-    SND_REBOUND,
-    SND_WARP_CREATED,
-    SND_LANDER_FIRE,
-    SND_REBOUND_2,
-    SND_ELECTRIC,
-    SND_PODLET,
-    SND_ALIEN1,
-    SND_ALIEN2,
-    SND_ALIEN3,
-    SND_ALIEN4,
-    SND_REBOUND_3,
-    SND_SCREAM,
-    NUM_SOUNDS
-};
+// SpriteId and SoundId, the tables' rows, are the rows of display/asset_list.h.
 
 extern SpriteEntry sprite_table[NUM_SPRITES];  // every sprite strip of the game
 extern SoundEntry sound_table[NUM_SOUNDS];     // every sound effect of the game

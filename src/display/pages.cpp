@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/asset_list.h"
 #include "display/assets.h"
 #include "display/console_screen.h"
 #include "display/window_mode.h"
@@ -179,9 +180,9 @@ int next_page_index(int mode, int index) {
 }
 
 void load_backgrounds() {
-    back_bitmap = load_background("data/back.png");
-    space1_bitmap = load_background("data/space1.png");
-    space2_bitmap = load_background("data/space2.png");
+    back_bitmap = load_background(BACKGROUND_PATHS[BG_BACK]);
+    space1_bitmap = load_background(BACKGROUND_PATHS[BG_SPACE1]);
+    space2_bitmap = load_background(BACKGROUND_PATHS[BG_SPACE2]);
 }
 
 void flip_page() {

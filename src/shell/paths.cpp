@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "display/asset_list.h"
 #include "platform/data_folder.h"
 #include "platform/platform_texts.h"
 #include "platform/settings_file.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char *DATA_MARKER = "skarvelin.mod";  // the one file only our data has
+constexpr const char *DATA_MARKER = SKARVELIN_MUSIC_FILE;  // the one file only our data has
 constexpr const char *SHARE_FROM_BIN = "share/skarvelin";  // beside bin/ in an install
 
 // Writes "<a>/<b>" into out (PATH_CHARS); false when it does not fit.

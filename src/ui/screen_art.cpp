@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/asset_list.h"
 #include "display/pages.h"
 #include "display/picture_reader.h"
 #include "platform/data_folder.h"
@@ -14,15 +15,11 @@ BITMAP *screen_images[NUM_SCREEN_IMAGES] = {};
 
 namespace {
 
-// Indexed by ScreenImageId.
-constexpr const char *IMAGE_FILES[] = {
-    "data/titlescreen.png",  // IMG_TITLE
-    "data/chrome.png",       // IMG_CHROME
-    "data/levelscreen.png",  // IMG_LEVEL_DONE
-    "data/levelback.png",    // IMG_LEVEL_BACKDROP
-    "data/hallscreen.png",   // IMG_HALL
-};
-static_assert(sizeof(IMAGE_FILES) / sizeof(IMAGE_FILES[0]) == NUM_SCREEN_IMAGES);
+// Indexed by ScreenImageId: the data list's screens are in its order.
+constexpr const char *const *IMAGE_FILES = SCREEN_PATHS;
+static_assert(+NUM_SCREENS == +NUM_SCREEN_IMAGES && +SCR_CHROME == +IMG_CHROME &&
+              +SCR_LEVEL_DONE == +IMG_LEVEL_DONE && +SCR_LEVEL_BACKDROP == +IMG_LEVEL_BACKDROP &&
+              +SCR_HALL == +IMG_HALL);
 
 } // namespace
 

@@ -4,9 +4,11 @@
 # a ship left idle at the start (the old rescue demo's half minute over
 # water), a demo cut short, a ship sitting under the landers' fire until
 # its last life is gone, and a file that no longer plays as recorded.
-# Usage: measure_refuses.sh [EMULATOR] /path/to/replay (run from the build
-# folder, for data/).
+# Usage: measure_refuses.sh /path/to/make_demo [EMULATOR] /path/to/replay
+# (run from the build folder, for data/).
 set -u
+make_demo=$1
+shift
 replay=("$@")
 demos=$(cd "$(dirname "$0")/../../data-src/demos" && pwd)
 work=$(mktemp -d /tmp/skarvelin-measure.XXXXXX)
@@ -20,7 +22,7 @@ flip() {
     printf "$(printf '\\%03o' $((byte ^ 1)))" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
-# Recordings to measure: each made here (the --make options after its name)
+# Recordings to measure: each made here (make_demo's arguments after its name)
 # or, for "damaged", the swarm demo with its first checkpoint changed.
 # Each row: name, how it is made, and the lines the measure must print,
 # separated by ;.
@@ -40,7 +42,7 @@ for row in "${CASES[@]}"; do
         flip "$file" $((28 + 4 * runs))
     else
         # shellcheck disable=SC2086  # the options are words
-        "${replay[@]}" --make "$file" $how >/dev/null 2>&1 || { echo "FAIL  $name: could not make it"; fails=$((fails + 1)); continue; }
+        "$make_demo" "$file" $how >/dev/null 2>&1 || { echo "FAIL  $name: could not make it"; fails=$((fails + 1)); continue; }
     fi
     "${replay[@]}" --measure "$file" >"$work/$name.out" 2>/dev/null
     status=$?

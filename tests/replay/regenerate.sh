@@ -5,10 +5,10 @@
 #
 #     bash tests/replay/regenerate.sh build      # from the repository root
 #
-# The argument is a build folder holding `replay` and data/. Each row below
-# makes one recording: its name, the level it starts on (1 to 21), how many
-# frames it plays, the number its made-up input grows from, and any options
-# for `replay --make`.
+# The argument is a build folder holding `make_demo`, `replay` and data/.
+# Each row below makes one recording: its name, the level it starts on (1 to
+# 21), how many frames it plays, the number its made-up input grows from, and
+# any options for `make_demo`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: regenerate.sh BUILD_DIR}" && pwd)
@@ -36,7 +36,7 @@ status=0
 for row in "${RECORDINGS[@]}"; do
     read -r name level frames seed options <<<"$row"
     # shellcheck disable=SC2086  # the options are words
-    ./replay --make "$here/$name.skrec" "$level" "$frames" "$seed" ${options:-} >/dev/null 2>&1 ||
+    ./make_demo "$here/$name.skrec" "$level" "$frames" "$seed" ${options:-} >/dev/null 2>&1 ||
         { echo "could not make $name" >&2; exit 1; }
     out=$(./replay "$here/$name.skrec" 2>/dev/null)
     echo "$out" | tail -n 2

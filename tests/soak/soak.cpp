@@ -30,6 +30,7 @@
 #include "player/world.h"
 #include "shell/game.h"
 #include "shell/headless.h"
+#include "ship_centre.h"
 
 namespace {
 
@@ -369,9 +370,10 @@ int pilot_priority(const Alien &a) {
 
 // Distance in pixels from the ship's hit box centre to an alien's.
 double distance_to(const Alien &a, double &dx, double &dy) {
-    dx = (a.x + a.box_x + a.box_w / 2) / PX - (ship.x / PX + 11.5);
-    dy = (a.y + a.box_y + a.box_h / 2) / PX - (ship.y / PX + 10.5);
-    return std::sqrt(dx * dx + dy * dy);
+    const Way w = way_to_alien(a);
+    dx = w.dx;
+    dy = w.dy;
+    return w.d;
 }
 
 // Whether a boss is in play: the pilot then flies without a break.
@@ -407,8 +409,7 @@ uint32_t pilot_buttons(bool boss_up) {
     }
     for (const Shot &s : alien_shots) {
         if (s.life <= 0) continue;
-        const double dx = s.x / PX - (ship.x / PX + 11.5), dy = s.y / PX - (ship.y / PX + 10.5);
-        const double d = std::sqrt(dx * dx + dy * dy);
+        const double d = way_from_ship(s.x, s.y).d;
         if (d < near) near = d;
     }
     uint32_t b = 0;

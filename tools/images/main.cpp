@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "display/asset_list.h"
 #include "generators.h"
 #include "icons.h"
 #include "png_writer.h"
@@ -22,38 +23,64 @@ constexpr int WINDOW_ICON_SIZE = 48;
 
 constexpr const char *DEFAULT_FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf";
 
-enum ImageId {
-    IMG_SHIP_STRIP,
-    IMG_THRUST,
-    IMG_SHADOW,
-    IMG_SHIPSHOT,
-    IMG_LANDER,
-    IMG_LANDER_DESCENT,
-    IMG_LANDER_ASCENT,
-    IMG_LANDER_ABDUCTING,
-    IMG_MUTANT,
-    IMG_HUMANOID,
-    IMG_WARP,
-    IMG_ALIENSHOT,
-    IMG_BAITER,
-    IMG_BIT,
-    IMG_POD,
-    IMG_PODLET,
-    IMG_BOSS,
-    IMG_SHIELD,
-    IMG_LIVES,
-    IMG_SMARTS,
-    IMG_VARIOUS,
-    IMG_BACK,
-    IMG_SPACE1,
-    IMG_SPACE2,
-    IMG_TITLESCREEN,
-    IMG_CHROME,
-    IMG_LEVELSCREEN,
-    IMG_LEVELBACK,
-    IMG_HALLSCREEN,
-    NUM_IMAGES
+// What draws a file of the data list (display/asset_list.h), a row for each of its rows.
+template <typename Id>
+struct Maker {
+    Id id;
+    Canvas (*make)(Context &);
 };
+
+constexpr Maker<SpriteId> SPRITE_MAKERS[] = {
+    {SPR_SHIP, make_ship_strip},
+    {SPR_THRUST, make_thrust},
+    {SPR_SHADOW, make_shadow},
+    {SPR_SHIPSHOT, make_shipshot},
+    {SPR_LANDER, make_lander},
+    {SPR_ALIENSHOT, make_alienshot},
+    {SPR_MUTANT, make_mutant},
+    {SPR_HUMANOID, make_humanoid},
+    {SPR_WARP, make_warp},
+    {SPR_LANDER_ABDUCTING, make_lander_abducting},
+    {SPR_LANDER_DESCENT, make_lander_descent},
+    {SPR_LANDER_ASCENT, make_lander_ascent},
+    {SPR_BAITER, make_baiter},
+    {SPR_BIT, make_bit},
+    {SPR_POD, make_pod},
+    {SPR_PODLET, make_podlet},
+    {SPR_LIVES, make_lives},
+    {SPR_SMARTS, make_smarts},
+    {SPR_VARIOUS, make_various},
+    {SPR_SHIELD, make_shield},
+    {SPR_BOSS, make_boss},
+};
+
+constexpr Maker<BackgroundId> BACKGROUND_MAKERS[] = {
+    {BG_BACK, make_back},
+    {BG_SPACE1, make_space1},
+    {BG_SPACE2, make_space2},
+};
+
+constexpr Maker<ScreenId> SCREEN_MAKERS[] = {
+    {SCR_TITLE, make_titlescreen},
+    {SCR_CHROME, make_chrome},
+    {SCR_LEVEL_DONE, make_levelscreen},
+    {SCR_LEVEL_BACKDROP, make_levelback},
+    {SCR_HALL, make_hallscreen},
+};
+
+// Whether a maker table has a row for every id of its list, in the list's order. Checked
+// at compile time below.
+template <typename Id, std::size_t N>
+constexpr bool in_list_order(const Maker<Id> (&makers)[N], int count) {
+    if (static_cast<int>(N) != count) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (static_cast<std::size_t>(makers[i].id) != i) return false;
+    }
+    return true;
+}
+static_assert(in_list_order(SPRITE_MAKERS, NUM_SPRITES), "a maker per sprite, in the list's order");
+static_assert(in_list_order(BACKGROUND_MAKERS, NUM_BACKGROUNDS), "a maker per background");
+static_assert(in_list_order(SCREEN_MAKERS, NUM_SCREENS), "a maker per screen");
 
 // One output file: its name, the layout the game expects, and the function that draws it.
 struct ImageSpec {
@@ -64,37 +91,17 @@ struct ImageSpec {
     Canvas (*make)(Context &);
 };
 
+#define SPRITE_SPEC(id, file, frame_w, frames, height) \
+    {file, frame_w, frames, height, SPRITE_MAKERS[id].make},
+#define BACKGROUND_SPEC(id, file, w, h) {file, w, 1, h, BACKGROUND_MAKERS[id].make},
+#define SCREEN_SPEC(id, file, w, h) {file, w, 1, h, SCREEN_MAKERS[id].make},
+
+// Every image file, in the order of the list: the backgrounds before the screens, so the
+// title's planet finds the terrain made.
 constexpr ImageSpec IMAGES[] = {
-    {"ship_strip.png", 24, 32, 24, make_ship_strip},            // IMG_SHIP_STRIP: 32 headings
-    {"thrust.png", 8, 9, 16, make_thrust},                      // IMG_THRUST: 0 ember .. 8 ignition
-    {"shadow.png", 15, 1, 6, make_shadow},                      // IMG_SHADOW: drawn translucent
-    {"shipshot.png", 3, 1, 3, make_shipshot},                   // IMG_SHIPSHOT
-    {"lander.png", 13, 4, 13, make_lander},                     // IMG_LANDER: hunting
-    {"lander_descent.png", 13, 4, 13, make_lander_descent},     // IMG_LANDER_DESCENT: claws out
-    {"lander_ascent.png", 13, 4, 20, make_lander_ascent},       // IMG_LANDER_ASCENT: lifting
-    {"lander_abducting.png", 13, 1, 20, make_lander_abducting}, // IMG_LANDER_ABDUCTING
-    {"mutant.png", 13, 4, 13, make_mutant},                     // IMG_MUTANT
-    {"humanoid.png", 8, 4, 12, make_humanoid},                  // IMG_HUMANOID: walk cycle
-    {"warp.png", 32, 4, 32, make_warp},                         // IMG_WARP: portal swirl
-    {"alienshot.png", 5, 14, 5, make_alienshot},                // IMG_ALIENSHOT: 0..9, 4..13
-    {"baiter.png", 12, 4, 12, make_baiter},                     // IMG_BAITER
-    {"bit.png", 7, 4, 7, make_bit},                             // IMG_BIT: spinning mine
-    {"pod.png", 12, 4, 12, make_pod},                           // IMG_POD
-    {"podlet.png", 12, 4, 12, make_podlet},                     // IMG_PODLET
-    {"boss.png", 64, 4, 34, make_boss},                         // IMG_BOSS: mothership
-    {"shield.png", 24, 1, 30, make_shield},                     // IMG_SHIELD: rotated by the game
-    {"lives.png", 8, 10, 12, make_lives},                       // IMG_LIVES: spare ships
-    {"smarts.png", 8, 8, 12, make_smarts},                      // IMG_SMARTS: Organic Blasts
-    {"various.png", 8, 4, 8, make_various},                     // IMG_VARIOUS: hyperspace, weapons
-    {"back.png", 1600, 1, 1200, make_back},                     // IMG_BACK: planet surface
-    {"space1.png", 640, 1, 480, make_space1},                   // IMG_SPACE1: far star layer
-    {"space2.png", 1600, 1, 1200, make_space2},                 // IMG_SPACE2: near layer, masked
-    {"titlescreen.png", 320, 1, 240, make_titlescreen},         // IMG_TITLESCREEN
-    {"chrome.png", 432, 1, 45, make_chrome},                    // IMG_CHROME: wraps every 120
-    {"levelscreen.png", 320, 1, 240, make_levelscreen},         // IMG_LEVELSCREEN
-    {"levelback.png", 436, 1, 240, make_levelback},             // IMG_LEVELBACK: wraps every 120
-    {"hallscreen.png", 320, 1, 240, make_hallscreen},           // IMG_HALLSCREEN: chrome band see-through
-};
+    SKARVELIN_SPRITES(SPRITE_SPEC) SKARVELIN_BACKGROUNDS(BACKGROUND_SPEC)
+        SKARVELIN_SCREENS(SCREEN_SPEC)};
+constexpr int NUM_IMAGES = int{NUM_SPRITES} + int{NUM_BACKGROUNDS} + int{NUM_SCREENS};
 static_assert(std::size(IMAGES) == NUM_IMAGES, "one row per image");
 
 // --icons: writes skarvelin_<n>.png for every icon size and the window's XPM.

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "display/asset_list.h"
 #include "file_io.h"
 
 namespace {
@@ -34,14 +35,9 @@ struct WavExpectation {
     bool looped;
 };
 
-// The effect files the game loads (rebound.wav serves three sound rows).
-constexpr std::array<WavExpectation, 15> kWavs{{
-    {"ship_thrust.wav", true},    {"ship_fire.wav", false},  {"explode.wav", false},
-    {"alien_explode.wav", false}, {"human_seized.wav", false}, {"rebound.wav", false},
-    {"warp_created.wav", false},  {"lander_fire.wav", false}, {"electric.wav", false},
-    {"podlet.wav", false},        {"alien1.wav", false},      {"alien2.wav", false},
-    {"alien3.wav", false},        {"alien4.wav", false},      {"scream.wav", false},
-}};
+#define WAV_EXPECTATION(id, file, looped) {file, looped},
+// The effect files the game loads, from its data list.
+constexpr WavExpectation kWavs[] = {SKARVELIN_EFFECTS(WAV_EXPECTATION)};
 
 int g_failures = 0;
 
@@ -222,9 +218,9 @@ int check_mod_layout(const gen::Bytes& b, const std::string& path)
             }
         }
     }
-    std::printf("skarvelin.mod      %zu bytes, %d samples, %d patterns, %d orders, restart byte "
+    std::printf("%-18s %zu bytes, %d samples, %d patterns, %d orders, restart byte "
                 "0x%02X, loops to order %d\n",
-                b.size(), used, patterns, song_length, restart, loop_order);
+                SKARVELIN_MUSIC_FILE, b.size(), used, patterns, song_length, restart, loop_order);
     return loop_order;
 }
 
@@ -259,7 +255,7 @@ void write_stereo_wav(const std::string& path, const std::vector<short>& frames)
 // Loads the module with DUMB as the game does, renders it and measures the result.
 void check_music(const std::string& dir, const char* render_path, double seconds)
 {
-    const std::string path = dir + "/skarvelin.mod";
+    const std::string path = dir + "/" SKARVELIN_MUSIC_FILE;
     gen::Bytes b;
     std::string err;
     if (!gen::read_file(path, b, err)) {

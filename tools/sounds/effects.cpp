@@ -394,53 +394,71 @@ void render_scream(Signal& out, Rng& rng)
     }
 }
 
+// How an effect of the data list is made; whether it loops is the list's.
 struct EffectRecipe {
-    const char* file;
+    EffectId id;
     double seconds;  // length; for a loop, one period
-    bool looped;     // played looped by the game: made periodic, not faded
     std::uint64_t seed;
     void (*render)(Signal& out, Rng& rng);
 };
 
 constexpr EffectRecipe kRecipes[] = {
     // engine, looped while thrusting; pitch follows speed (rate 1000..~1400)
-    {"ship_thrust.wav", 0.743, true, 0x5EED0001, render_ship_thrust},
+    {SFX_SHIP_THRUST, 0.743, 0x5EED0001, render_ship_thrust},
     // laser zap of the last shot of a burst; also the volume test in the pause menu
-    {"ship_fire.wav", 0.16, false, 0x5EED0002, render_ship_fire},
+    {SFX_SHIP_FIRE, 0.16, 0x5EED0002, render_ship_fire},
     // the ship blown up, a left and a right copy at rates 700..900
-    {"explode.wav", 1.5, false, 0x5EED0003, render_explode},
+    {SFX_EXPLODE, 1.5, 0x5EED0003, render_explode},
     // an alien destroyed, rate 800..2500 by slot
-    {"alien_explode.wav", 0.4, false, 0x5EED0004, render_alien_explode},
+    {SFX_ALIEN_EXPLODE, 0.4, 0x5EED0004, render_alien_explode},
     // a lander has locked on a humanoid
-    {"human_seized.wav", 0.5, false, 0x5EED0005, render_human_seized},
+    {SFX_HUMAN_SEIZED, 0.5, 0x5EED0005, render_human_seized},
     // bounce: alien knocked back, weapon change, menu step, level complete
-    {"rebound.wav", 0.3, false, 0x5EED0006, render_rebound},
+    {SFX_REBOUND, 0.3, 0x5EED0006, render_rebound},
     // warp portal (rate 2500..5000), hyperspace (800), humanoid lost to a portal (1750)
-    {"warp_created.wav", 0.6, false, 0x5EED0007, render_warp_created},
+    {SFX_WARP_CREATED, 0.6, 0x5EED0007, render_warp_created},
     // an alien fires at the ship
-    {"lander_fire.wav", 0.15, false, 0x5EED0008, render_lander_fire},
+    {SFX_LANDER_FIRE, 0.15, 0x5EED0008, render_lander_fire},
     // mutant buzz, rate 1000..1080
-    {"electric.wav", 0.3, false, 0x5EED0009, render_electric},
+    {SFX_ELECTRIC, 0.3, 0x5EED0009, render_electric},
     // podlet swarm, rate 1200
-    {"podlet.wav", 0.2, false, 0x5EED000A, render_podlet},
+    {SFX_PODLET, 0.2, 0x5EED000A, render_podlet},
     // pulse: baiter hum (3000), shield (350), pod (1200), boss (600)
-    {"alien1.wav", 0.2, false, 0x5EED000B, render_alien1},
+    {SFX_ALIEN1, 0.2, 0x5EED000B, render_alien1},
     // smart-bomb blast
-    {"alien2.wav", 0.8, false, 0x5EED000C, render_alien2},
+    {SFX_ALIEN2, 0.8, 0x5EED000C, render_alien2},
     // siren: baiter arrives (2000, 1400), boss arrives (500)
-    {"alien3.wav", 0.6, false, 0x5EED000D, render_alien3},
+    {SFX_ALIEN3, 0.6, 0x5EED000D, render_alien3},
     // humanoid dropped and falling (500, 2000)
-    {"alien4.wav", 0.4, false, 0x5EED000E, render_alien4},
+    {SFX_ALIEN4, 0.4, 0x5EED000E, render_alien4},
     // humanoid grabbed (1200), lost (500) or shot (400)
-    {"scream.wav", 0.6, false, 0x5EED000F, render_scream},
+    {SFX_SCREAM, 0.6, 0x5EED000F, render_scream},
 };
-static_assert(std::size(kRecipes) == NUM_SFX, "one recipe per effect");
+// Whether kRecipes has a row for every effect of the list, in the list's order.
+constexpr bool recipes_in_list_order()
+{
+    if (std::size(kRecipes) != NUM_EFFECTS) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
+        if (static_cast<std::size_t>(kRecipes[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(recipes_in_list_order(), "one recipe per effect, in the list's order");
+
+#define EFFECT_LOOPED(id, file, looped) looped,
+#define EFFECT_FILE_NAME(id, file, looped) file,
+constexpr bool kLooped[NUM_EFFECTS] = {SKARVELIN_EFFECTS(EFFECT_LOOPED)};
+constexpr const char* kFiles[NUM_EFFECTS] = {SKARVELIN_EFFECTS(EFFECT_FILE_NAME)};
 
 }  // namespace
 
 const char* effect_file(EffectId id)
 {
-    return kRecipes[id].file;
+    return kFiles[id];
 }
 
 std::vector<std::int16_t> render_effect(EffectId id)
@@ -449,7 +467,7 @@ std::vector<std::int16_t> render_effect(EffectId id)
     Signal s(static_cast<std::size_t>(std::lround(recipe.seconds * kRate)), 0.0);
     Rng rng(recipe.seed);
     recipe.render(s, rng);
-    if (recipe.looped) {
+    if (kLooped[id]) {
         finish_loop(s, kPeakDb);
     } else {
         finish_one_shot(s, kRate, 0.002, 0.015, kPeakDb);

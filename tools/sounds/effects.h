@@ -4,30 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/asset_list.h"
+
 namespace gen {
 
 inline constexpr std::uint32_t kEffectRate = 22050;
 
-// One WAV file each; the game's sound table loads rebound.wav for three of its rows.
-enum EffectId {
-    SFX_SHIP_THRUST,
-    SFX_SHIP_FIRE,
-    SFX_EXPLODE,
-    SFX_ALIEN_EXPLODE,
-    SFX_HUMAN_SEIZED,
-    SFX_REBOUND,
-    SFX_WARP_CREATED,
-    SFX_LANDER_FIRE,
-    SFX_ELECTRIC,
-    SFX_PODLET,
-    SFX_ALIEN1,
-    SFX_ALIEN2,
-    SFX_ALIEN3,
-    SFX_ALIEN4,
-    SFX_SCREAM,
-    NUM_SFX
-};
-
+// The effects, EffectId and their files, are the EFFECT rows of the game's data list.
 // File name (no directory) of an effect. Called by main.
 const char* effect_file(EffectId id);
 

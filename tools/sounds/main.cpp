@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "display/asset_list.h"
 #include "effects.h"
 #include "mod_samples.h"
 #include "mod_writer.h"
@@ -29,8 +30,8 @@ bool ensure_dir(const std::string& dir, std::string& err)
 // Renders and writes every effect. Called by main.
 bool write_effects(const std::string& dir, std::string& err)
 {
-    for (int id = 0; id < gen::NUM_SFX; ++id) {
-        const auto effect = static_cast<gen::EffectId>(id);
+    for (int id = 0; id < NUM_EFFECTS; ++id) {
+        const auto effect = static_cast<EffectId>(id);
         const std::string path = dir + "/" + gen::effect_file(effect);
         if (!gen::write_wav(path, gen::render_effect(effect), gen::kEffectRate, err)) {
             return false;
@@ -51,7 +52,7 @@ bool write_music(const std::string& dir, std::string& err)
     if (!gen::encode_mod(mod, bytes, err)) {
         return false;
     }
-    return gen::write_file(dir + "/skarvelin.mod", bytes, err);
+    return gen::write_file(dir + "/" SKARVELIN_MUSIC_FILE, bytes, err);
 }
 
 }  // namespace
