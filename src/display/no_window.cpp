@@ -12,8 +12,9 @@ bool open_game_window(int, bool) { return false; }
 // itself); drawing nothing keeps it harmless if it ever were.
 void present_page(BITMAP *) {}
 
-// F11 and Alt+Enter switch nothing on the handheld: never held. Called by
-// the screens that tell the switch keys from the others.
+// F11 and Alt+Enter switch nothing on the handheld: never held. The
+// desktop's full_screen_key_pressed asks it; the handheld's below answers
+// without asking, so nothing calls it here.
 bool full_screen_keys_down() { return false; }
 
 // F11 and Alt+Enter switch nothing on the handheld: never pressed. Called by

@@ -4,22 +4,13 @@
 #include "platform/buttons.h"
 
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include <allegro.h>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-// The joystick interface's name request, spelled out: its own header pulls in
-// the kernel's key names, which clash with the library's KEY_ names.
-#define SKARVELIN_JSIOCGNAME(len) _IOC(_IOC_READ, 'j', 0x13, len)
-#endif
-
 #include "platform/input.h"
+#include "platform/joystick_device.h"
 #include "platform/quit_signals.h"
 #include "platform/sdl_pads.h"
 #include "platform/settings_file.h"
@@ -181,33 +172,6 @@ PadState read_pad() {
     return pad;
 }
 
-// The name joystick 0 gives through the Linux joystick interface, from the
-// device the library opened (its settings' joystick_device, else js0), or ""
-// when it cannot be asked. Called once by init_joystick_layout.
-void read_device_name(char *name, int size) {
-    name[0] = '\0';
-#ifdef __linux__
-    const char *path = get_config_string("joystick", "joystick_device_0", nullptr);
-    if (!path) path = get_config_string("joystick", "joystick_device", nullptr);
-    const char *const tries[] = {path, "/dev/input/js0", "/dev/js0"};
-    for (const char *p : tries) {
-        if (!p) continue;
-        const int fd = open(p, O_RDONLY | O_NONBLOCK);
-        if (fd < 0) continue;
-        const int got = ioctl(fd, SKARVELIN_JSIOCGNAME(size - 1), name);
-        close(fd);
-        if (got < 0) name[0] = '\0';
-        name[size - 1] = '\0';
-        // Names are printed; keep them to plain characters.
-        for (char *c = name; *c; c++)
-            if (!isprint(static_cast<unsigned char>(*c))) *c = '?';
-        return;
-    }
-#else
-    (void)size;
-#endif
-}
-
 std::atomic<bool> enter_with_alt{false};  // an Enter pressed with Alt held is not let go yet
 
 // Every key going down or up, on the library's keyboard thread: hands it to
@@ -220,17 +184,24 @@ void note_key_event(int scancode) {
     if (k != KEY_ENTER && k != KEY_ENTER_PAD) return;
     if (scancode & 0x80) {
         enter_with_alt = false;
-    } else if (key[KEY_ALT] || key[KEY_ALTGR]) {
+    } else if (alt_held()) {
         enter_with_alt = true;
     }
 }
 
-// Whether the desktop keyboard holds one of the source's keys. Enter with
-// Alt switches full screen, so it is no START then, nor after Alt is let go
-// while Enter is still down.
+// Whether Alt counts as held for the screen's switch: held now, or an Enter
+// pressed with it still down.
+bool alt_for_switch() { return alt_held() || enter_with_alt; }
+
+// Whether the desktop keyboard holds `k` as a button's key: a key that
+// switches the screen (Enter with Alt, and after Alt is let go while Enter
+// is still down) is no button then.
+bool holds_as_button(int k, bool alt) { return k != NO_KEY && key[k] && !switches_screen(k, alt); }
+
+// Whether the desktop keyboard holds one of the source's keys as a button.
 bool keyboard_holds(const ButtonSource &src) {
-    if (src.key == KEY_ENTER && (key[KEY_ALT] || key[KEY_ALTGR] || enter_with_alt)) return false;
-    return key[src.key] != 0 || (src.alt_key != NO_KEY && key[src.alt_key] != 0);
+    const bool alt = alt_for_switch();
+    return holds_as_button(src.key, alt) || holds_as_button(src.alt_key, alt);
 }
 
 } // namespace
@@ -271,13 +242,9 @@ void init_joystick_layout() {
     PadState pad{};
     bool linux_interface = true;  // no joystick yet: a desktop, whose pads may come later
     if (num_joysticks > 0) {
-        read_device_name(name, sizeof name);
+        read_joystick_name(name, sizeof name);
         pad = read_pad();
-#ifdef JOY_TYPE_LINUX_ANALOGUE
-        linux_interface = joystick_driver && joystick_driver->id == JOY_TYPE_LINUX_ANALOGUE;
-#else
-        linux_interface = false;
-#endif
+        linux_interface = joystick_on_linux_interface();
     }
     const JoystickReport report{linux_interface, name, pad.num_buttons};
     bool ignored = false;
@@ -299,17 +266,21 @@ void init_joystick_layout() {
            pad.num_axes, pad.num_buttons, LAYOUT_NAMES[layout]);
 }
 
+bool alt_held() { return key[KEY_ALT] || key[KEY_ALTGR]; }
+
+bool switches_screen(int scancode, bool alt) {
+    const bool enter = scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
+    return scancode == KEY_F11 || (enter && alt);
+}
+
 bool other_key_pressed() {
-    const bool alt = key[KEY_ALT] || key[KEY_ALTGR] || enter_with_alt;
+    const bool alt = alt_for_switch();
     bool typed = false;
     while (keypressed()) {
-        const int scancode = readkey() >> 8;
-        const bool enter = scancode == KEY_ENTER || scancode == KEY_ENTER_PAD;
-        if (scancode != KEY_F11 && !(enter && alt)) typed = true;
+        if (!switches_screen(readkey() >> 8, alt)) typed = true;
     }
     for (int k = 1; k < KEY_MAX; k++) {
-        if (!key[k] || k == KEY_ALT || k == KEY_ALTGR || k == KEY_F11) continue;
-        if ((k == KEY_ENTER || k == KEY_ENTER_PAD) && alt) continue;
+        if (!key[k] || k == KEY_ALT || k == KEY_ALTGR || switches_screen(k, alt)) continue;
         return true;
     }
     return typed;

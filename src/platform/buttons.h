@@ -72,6 +72,16 @@ void init_joystick_layout();
 // layer.
 uint32_t read_physical_buttons();
 
+// Whether either Alt key is held now. Called by the buttons and by
+// full_screen_keys_down.
+bool alt_held();
+
+// Whether the key `scancode` is the screen's switch between the window and
+// full screen, with Alt held as `alt` says: F11, or Enter or keypad Enter
+// with Alt. The one test of that switch: the display switches on it, and
+// the buttons and other_key_pressed leave its keys to it.
+bool switches_screen(int scancode, bool alt);
+
 // Whether any key of the keyboard went down since the last call or is down
 // now, but the screen's own switch (F11, Alt+Enter) and Alt alone (the start
 // of Alt+Enter or Alt+Tab): the "any key" of the attract mode, for keys that

@@ -3,22 +3,15 @@
 
 #include <allegro.h>
 
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
+#include "platform/thread_slack.h"
 
 int start_library() {
-#ifdef __linux__
     // A new thread takes the slack of the thread that starts it: the
     // background thread is started inside allegro_init, and only there.
-    const int own_slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
-    prctl(PR_SET_TIMERSLACK, BACKGROUND_SLACK_NS, 0, 0, 0);
+    const int own_slack = set_thread_slack(BACKGROUND_SLACK_NS);
     const int err = allegro_init();
-    if (own_slack > 0) prctl(PR_SET_TIMERSLACK, own_slack, 0, 0, 0);
+    if (own_slack > 0) set_thread_slack(own_slack);
     return err;
-#else
-    return allegro_init();
-#endif
 }
 
 void use_plain_text_before_start() { set_uformat(U_ASCII); }

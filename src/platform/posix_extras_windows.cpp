@@ -1,6 +1,7 @@
 // The POSIX pieces MinGW-w64's C library lacks (declared in
-// packaging/windows/include/posix_extras.h, which a Windows build gives every
-// file): the few calls the game, the tests and the tools make.
+// posix_extras_windows.h, which a Windows build gives every file, and
+// posix_windows/sys/wait.h): the few calls the game, the tests and the tools
+// make.
 #include <cerrno>
 #include <cctype>
 #include <cstdint>

@@ -139,7 +139,10 @@ void turn_ship(ActionBits actions) {
     }
 }
 
-// Shield, shadow, flame and ship at the ship's screen position. Called by fly_ship.
+// Draws shield, shadow, flame and ship at the ship's screen position, and
+// counts a raised shield down by one frame as it draws it: its time and the
+// shield energy each lose one, and the shield is not drawn in the frame its
+// time runs out. Called once a flying frame by fly_ship.
 void draw_ship(BITMAP *page, int cam_x, int cam_y) {
     const int sx = to_screen(ship.x, cam_x);
     const int sy = to_screen(ship.y, cam_y);

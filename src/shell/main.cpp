@@ -1,34 +1,11 @@
 // Skarvelin: an arcade shooter over a 1600x1200 world.
 #include <allegro.h>
-#ifdef ALLEGRO_WITH_XWINDOWS
-#include <xalleg.h>
-#endif
 
+#include "display/window_icon.h"
 #include "shell/game.h"
 
-#ifdef ALLEGRO_WITH_XWINDOWS
-// The window's icon as XPM data, drawn by the image generator from the ship
-// sprite (generated/skarvelin_icon.xpm.h); the library shows allegro_icon on
-// the window it makes.
-#include "skarvelin_icon.xpm.h"
-extern "C" void *allegro_icon;
-
-namespace {
-
-// The window's name and class: the desktop entry's StartupWMClass is the
-// class, so a dock groups the window with the menu entry (the library's own
-// would say "allegro").
-constexpr const char *WINDOW_NAME = "skarvelin";
-constexpr const char *WINDOW_CLASS = "Skarvelin";
-
-} // namespace
-#endif
-
 int main(int argc, char **argv) {
-#ifdef ALLEGRO_WITH_XWINDOWS
-    allegro_icon = const_cast<char **>(skarvelin_icon_xpm);
-    xwin_set_window_name(WINDOW_NAME, WINDOW_CLASS);
-#endif
+    name_game_window();
     startup(argc, argv);
     run_game_loop();
 }

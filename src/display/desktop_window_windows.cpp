@@ -1,39 +1,31 @@
-// Opening the game's window on Windows, and switching it to full screen and
-// back. The window is Allegro's GDI one: its DirectDraw window keeps a picture
-// whose lines Wine shows at the wrong places, and the game writes each frame
-// whole anyway. Full screen is that same window made borderless and laid over
+// The game's window on Windows, and its full screen. The window is Allegro's
+// GDI one: its DirectDraw window keeps a picture whose lines Wine shows at the
+// wrong places, and the game writes each frame whole anyway. Full screen is that same window made borderless and laid over
 // the whole desktop, so the monitor keeps its mode and the way back is only a
 // change of the window's style and size (the library's own full-screen mode
 // would not give the desktop back under Wine, and started in false colours).
 // The page is shown scaled and centred on black in either, as on Linux.
-#include "display/window_mode.h"
+#include "display/desktop_window.h"
 
 #include <allegro.h>
 #include <winalleg.h>
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "display/pages.h"
+#include "display/window_mode.h"
 #include "display/window_scale.h"
 #include "platform/quit_signals.h"
-#include "platform/settings_file.h"
 
 namespace {
 
-constexpr const char *WINDOW_TITLE = "Skarvelin";
-
-int window_scale_wanted = 1;  // the window's scale when not full screen
 // Full screen: the window thread keeps the library's window without a frame
 // and over the whole desktop while this is set (see shape_window).
 std::atomic<bool> borderless{false};
 std::atomic<int> borderless_w{0}, borderless_h{0};  // the desktop's size then
 constexpr LONG FRAME_STYLES = WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-bool toggle_keys_down = false;  // F11 or Alt+Enter held at the last look
 constexpr int SESSION_END_WAIT_MS = 5000;  // Windows ends a program that takes longer
 
 // The picture the window shows, kept by the game in the window's depth and
@@ -74,7 +66,7 @@ void show_frame_rows(HDC dc, int top, int rows) {
 }
 
 // Makes the frame for a newly opened mode of w x h in `depth`, black; false
-// when there is no memory for it. Called by set_window_size.
+// when there is no memory for it. Called by open_desktop_window.
 bool make_frame(int w, int h, int depth) {
     std::lock_guard<std::mutex> hold(frame_lock);
     if (frame) destroy_bitmap(frame);
@@ -101,69 +93,10 @@ bool paint_frame(HWND window) {
 // Takes the frame off the library's window now, for a full screen opened
 // before any mode: setting the style it has makes the window thread's
 // shape_window take the frame off, as it does for the library's own
-// changes. Called by set_window_size.
+// changes. Called by open_desktop_window.
 void take_frame_off() {
     HWND window = win_get_window();
     if (window) SetWindowLong(window, GWL_STYLE, GetWindowLong(window, GWL_STYLE));
-}
-
-// Opens (or resizes: the library keeps its one window) the GDI window at
-// w x h in `depth`, framed, or borderless over the desktop for full screen;
-// the game's own bitmaps stay 16-bit. 0 on success.
-int set_window_size(int w, int h, int depth, bool full_screen = false) {
-    borderless_w = w;
-    borderless_h = h;
-    borderless = full_screen;
-    if (full_screen) take_frame_off();
-    set_color_depth(depth);
-    int err = set_gfx_mode(GFX_GDI, w, h, 0, 0);
-    // The library's window may keep its picture in another depth than the
-    // one asked for (the desktop's, under Wine): the page is scaled straight
-    // into that picture, so a depth it cannot be written in is a failure,
-    // and the caller tries 16 bits.
-    if (err == 0 && bitmap_color_depth(screen) != depth) err = -1;
-    // The GDI window hands its picture to Windows as is when its pixels
-    // keep Windows' own layout (red on top), and converts every pixel of
-    // every frame otherwise; the library leaves its own default (blue on
-    // top) unless told.
-    if (err == 0) set_gdi_color_format();
-    if (err == 0 && !make_frame(w, h, depth)) err = -1;
-    set_color_depth(16);
-    lay_out_16_bit_colours();
-    return err;
-}
-
-// Opens the window at the desktop's size, borderless: full screen; false when
-// it cannot.
-bool open_full_screen(int depth) {
-    int w = 0, h = 0;
-    if (get_desktop_resolution(&w, &h) != 0 || w < SCREEN_W_PX || h < SCREEN_H_PX) return false;
-    if (set_window_size(w, h, depth, true) != 0) return false;
-    window_view = centred_view(w, h, largest_scale_within(w, h), depth, true);
-    return true;
-}
-
-// Opens the window at `scale`; false when it cannot.
-bool open_window(int scale, int depth) {
-    if (set_window_size(SCREEN_W_PX * scale, SCREEN_H_PX * scale, depth) != 0) return false;
-    window_view = centred_view(SCREEN_W_PX * scale, SCREEN_H_PX * scale, scale, depth, false);
-    return true;
-}
-
-// Opens either mode in `depth`, the window falling back to scale 1.
-bool open_mode(bool full_screen, int depth) {
-    if (full_screen) return open_full_screen(depth);
-    return open_window(window_scale_wanted, depth) ||
-           (window_scale_wanted > 1 && open_window(1, depth));
-}
-
-// What every newly opened mode needs: the title, the whole page again, and the
-// switching keys up: their release went to the window the switch closed,
-// and a key the library still thinks held would never be pressed again.
-void finish_mode() {
-    set_window_title(WINDOW_TITLE);
-    for (const int k : {KEY_F11, KEY_ENTER, KEY_ENTER_PAD, KEY_ALT, KEY_ALTGR}) key[k] = 0;
-    forget_shown_page();
 }
 
 // Full screen, on the library's window thread: the library puts its window's
@@ -226,18 +159,43 @@ int window_messages(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int
 
 } // namespace
 
-bool open_game_window(int scale, bool full_screen) {
-    window_scale_wanted = scale;
-    win_set_msg_pre_proc(window_messages);
-    // Pages are converted to the desktop's own depth in one pass where that
-    // can be done, so the library hands the frame to the desktop unchanged;
-    // anywhere else the window is 16-bit and the library converts.
-    const int desktop = desktop_color_depth();
-    const int depth = desktop != 16 && direct_scale_depth(desktop) ? desktop : 16;
-    const bool opened = open_mode(full_screen, depth) || (full_screen && open_mode(false, depth)) ||
-                        (depth != 16 && (open_mode(full_screen, 16) || open_mode(false, 16)));
-    if (opened) finish_mode();
-    return opened;
+// The library's GDI window, framed, or borderless over the desktop for full
+// screen, and a frame of the game's own to show it from.
+int open_desktop_window(int w, int h, int depth, bool full_screen) {
+    borderless_w = w;
+    borderless_h = h;
+    borderless = full_screen;
+    if (full_screen) take_frame_off();
+    set_color_depth(depth);
+    int err = set_gfx_mode(GFX_GDI, w, h, 0, 0);
+    // The library's window may keep its picture in another depth than the
+    // one asked for (the desktop's, under Wine): the page is scaled straight
+    // into that picture, so a depth it cannot be written in is a failure,
+    // and the caller tries 16 bits.
+    if (err == 0 && bitmap_color_depth(screen) != depth) err = -1;
+    // The GDI window hands its picture to Windows as is when its pixels
+    // keep Windows' own layout (red on top), and converts every pixel of
+    // every frame otherwise; the library leaves its own default (blue on
+    // top) unless told.
+    if (err == 0) set_gdi_color_format();
+    if (err == 0 && !make_frame(w, h, depth)) err = -1;
+    set_color_depth(16);
+    lay_out_16_bit_colours();
+    return err;
+}
+
+// The library's window thread shows the window full screen, paints it from
+// the frame and tells the game when the Windows session ends.
+void prepare_desktop() { win_set_msg_pre_proc(window_messages); }
+
+// Nothing to tell: the next mode opened says whether it is borderless.
+void leave_full_screen() {}
+
+// The switching keys up: their release went to the window the switch
+// closed, and a key the library still thinks held would never be pressed
+// again.
+void finish_desktop_window() {
+    for (const int k : {KEY_F11, KEY_ENTER, KEY_ENTER_PAD, KEY_ALT, KEY_ALTGR}) key[k] = 0;
 }
 
 void present_page(BITMAP *page) {
@@ -264,38 +222,4 @@ void present_page(BITMAP *page) {
     // control setup's prompts, showed each picture one press late.
     GdiFlush();
     PostMessage(window, WM_NULL, 0, 0);
-}
-
-bool full_screen_keys_down() {
-    const bool alt = key[KEY_ALT] || key[KEY_ALTGR];
-    return key[KEY_F11] || (alt && (key[KEY_ENTER] || key[KEY_ENTER_PAD]));
-}
-
-bool full_screen_key_pressed() {
-    const bool down = full_screen_keys_down();
-    const bool pressed = down && !toggle_keys_down;
-    toggle_keys_down = down;
-    return pressed;
-}
-
-bool switch_full_screen(bool full_screen) {
-    const bool was_full = window_view.full_screen;
-    const int depth = window_view.depth;
-    if (!open_mode(full_screen, depth)) {
-        fprintf(stderr, "Cannot switch to %s: %s\n", full_screen ? "full screen" : "a window",
-                allegro_error[0] ? allegro_error : "the library refused the size");
-        // The old mode opened before; if even it will not open again, there
-        // is no window left to play in.
-        if (!open_mode(was_full, depth)) {
-            fprintf(stderr, "Cannot reopen the window: %s\n", allegro_error);
-            exit(1);
-        }
-        finish_mode();
-        return false;
-    }
-    finish_mode();
-    set_config_int(WINDOW_SECTION, FULL_SCREEN_KEY, full_screen ? 1 : 0);
-    save_settings();
-    printf("%s\n", full_screen ? "full screen" : "window");
-    return true;
 }

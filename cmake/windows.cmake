@@ -31,8 +31,8 @@ add_custom_command(OUTPUT ${SKARVELIN_ICO}
 add_custom_target(windows_icon DEPENDS ${SKARVELIN_ICO})
 
 set(SKARVELIN_MANIFEST ${GENERATED_DIR}/skarvelin.manifest)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvelin.manifest.in ${SKARVELIN_MANIFEST} @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/skarvelin.rc.in ${GENERATED_DIR}/skarvelin.rc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/skarvelin.manifest.in ${SKARVELIN_MANIFEST} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/skarvelin.rc.in ${GENERATED_DIR}/skarvelin.rc @ONLY)
 target_sources(skarvelin PRIVATE ${GENERATED_DIR}/skarvelin.rc)
 set_source_files_properties(${GENERATED_DIR}/skarvelin.rc PROPERTIES
   OBJECT_DEPENDS "${SKARVELIN_ICO};${SKARVELIN_MANIFEST}")
@@ -41,7 +41,7 @@ add_dependencies(skarvelin windows_icon)
 # The tests and the replay tool run under the same code page as the game, or
 # a path they are given under C:\Users\Zoë would be read in another one.
 # They are defined after this file, so they get it once every target is.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/tools.rc.in ${GENERATED_DIR}/tools.rc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/tools.rc.in ${GENERATED_DIR}/tools.rc @ONLY)
 function(skarvelin_give_tools_the_manifest)
   foreach(tool unit_tests replay)
     if(TARGET ${tool})
