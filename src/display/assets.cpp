@@ -87,14 +87,7 @@ BITMAP *load_video_bitmap(const char *name) {
     const char *path = data_file(name);
     CheckedPicture picture;
     if (!check_picture(path, picture)) return place_in_video_memory(read_picture(path), path);
-    BITMAP *bitmap = make_picture_bitmap(picture.w, picture.h, path);
-    if (!bitmap) {
-        forget_checked_picture(picture);
-        return nullptr;
-    }
-    if (decode_checked_picture(picture, bitmap)) return bitmap;
-    destroy_bitmap(bitmap);
-    return nullptr;
+    return decode_into_new_bitmap(picture, make_picture_bitmap(picture.w, picture.h, path));
 }
 
 BITMAP *load_video_bitmap_later(const char *name) {

@@ -224,7 +224,10 @@ BITMAP *read_picture(const char *path) {
     const CheckResult result = check_file(path, picture);
     if (result == CHECK_LIBRARY) return read_picture_with_library(path);
     if (result == CHECK_BAD) return nullptr;
-    BITMAP *bitmap = create_bitmap_ex(16, picture.w, picture.h);
+    return decode_into_new_bitmap(picture, create_bitmap_ex(16, picture.w, picture.h));
+}
+
+BITMAP *decode_into_new_bitmap(CheckedPicture &picture, BITMAP *bitmap) {
     if (!bitmap) {
         forget_checked_picture(picture);
         return nullptr;

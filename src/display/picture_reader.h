@@ -34,6 +34,12 @@ bool decode_checked_picture(CheckedPicture &picture, BITMAP *dest);
 // that found no room for its pixels.
 void forget_checked_picture(CheckedPicture &picture);
 
+// Decodes a checked picture into the bitmap just made for it: the bitmap,
+// or null when none could be made (the picture's bytes freed) or the data
+// turned out bad (the bitmap destroyed). Called by read_picture and by
+// load_video_bitmap.
+BITMAP *decode_into_new_bitmap(CheckedPicture &picture, BITMAP *bitmap);
+
 // Reads the PNG file at path into a new 16-bit memory bitmap with the
 // library's pixels: through check_picture and decode_checked_picture, or
 // the library's own loader for a picture they do not take (palette, fewer
