@@ -170,14 +170,20 @@ e2e_brightness() {
     fi
 }
 
+# Stops the process PID, a child of this shell: TERM, KILL if it is still
+# there 3 s later, and waits for it. Called by e2e_stop_game and by files
+# that start helpers of their own (test_wayland.sh's compositor).
+e2e_stop_pid() {
+    local pid=$1
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 # Stops the game (TERM, then KILL) and waits for it.
 e2e_stop_game() {
-    if [ -n "${GAME_PID:-}" ]; then
-        kill "$GAME_PID" 2>/dev/null
-        for _ in $(seq 1 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$GAME_PID" 2>/dev/null
-        wait "$GAME_PID" 2>/dev/null
-    fi
+    [ -n "${GAME_PID:-}" ] && e2e_stop_pid "$GAME_PID"
     GAME_PID=""
     GAME_WID=""
 }

@@ -12,15 +12,8 @@ shot_pixels() {
         grep -c -E '#(0000FF|00FF00|00FFFF|FF0000|FF00FF)' || true
 }
 
-# Waits until the settings file holds a line matching the regex.
-ini_has() {
-    local pattern=$1 i
-    for ((i = 0; i < 50; i++)); do
-        grep -q -E -- "$pattern" "$GAME_DIR/skarvelin.ini" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits up to 5 s until the settings file holds a line matching the regex.
+ini_has() { e2e_wait_for_line "$GAME_DIR/skarvelin.ini" "$1" 5; }
 
 # --- quit: both weapon keys together, settings written back --------------------------
 GAME_DIR=$(e2e_workdir)

@@ -34,12 +34,12 @@ HOLDER_PID=""
 OTHER_PID=""
 WL_RUNTIME=""
 
+# Stops the other window, the X client that holds XWayland up and the
+# compositor, and removes its runtime folder. Called at exit and by
+# start_compositor between two tries.
 stop_compositor() {
     for pid in $OTHER_PID $HOLDER_PID $WESTON_PID; do
-        kill "$pid" 2>/dev/null
-        for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        e2e_stop_pid "$pid"
     done
     OTHER_PID="" HOLDER_PID="" WESTON_PID=""
     [ -n "$WL_RUNTIME" ] && rm -rf "$WL_RUNTIME"
