@@ -20,6 +20,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "preload_open.h"
+
 #define FAKE_DEVICE "/dev/input/js0"
 #define MAX_FAKE_FDS 8 /* descriptors of the fake device open at once */
 
@@ -46,13 +48,8 @@ static int env_int(const char *name, int fallback) {
     return v && *v ? atoi(v) : fallback;
 }
 
-/* The real open of the C library under one of its names. */
-static int real_open(const char *name, const char *path, int flags, mode_t mode) {
-    int (*fn)(const char *, int, ...) = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, name);
-    return fn ? fn(path, flags, mode) : (errno = ENOSYS, -1);
-}
-
-/* Opens the FIFO in place of the joystick device, or the path itself. */
+/* Opens the FIFO in place of the joystick device, or the path itself (for
+ * open and open64, preload_open.h). */
 static int open_maybe_fake(const char *name, const char *path, int flags, mode_t mode) {
     const char *fifo = getenv("FAKE_JOYSTICK_FIFO");
     if (path && fifo && strcmp(path, FAKE_DEVICE) == 0) {
@@ -63,28 +60,15 @@ static int open_maybe_fake(const char *name, const char *path, int flags, mode_t
     return real_open(name, path, flags, mode);
 }
 
-int open(const char *path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    return open_maybe_fake("open", path, flags, mode);
-}
-
-int open64(const char *path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    return open_maybe_fake("open64", path, flags, mode);
-}
-
+/* close, which forgets a fake descriptor before the C library closes it. */
 int close(int fd) {
     int (*fn)(int) = (int (*)(int))dlsym(RTLD_NEXT, "close");
     if (is_fake(fd)) note_fake(fd, 0);
     return fn(fd);
 }
 
+/* ioctl: the joystick interface's requests on a fake descriptor answered
+ * as a pad would, every other passed to the C library. */
 int ioctl(int fd, unsigned long request, ...) {
     va_list ap;
     va_start(ap, request);

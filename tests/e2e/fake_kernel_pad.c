@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "kernel_pad.h"
+#include "preload_open.h"
 
 #define JS_DEVICE "/dev/input/js0"
 #define MAX_FAKE_FDS 16 /* descriptors of the fake devices open at once */
@@ -72,14 +73,9 @@ static int fifo_path(const char *leaf, char *buf, size_t size) {
     return 1;
 }
 
-/* The real open of the C library under one of its names. */
-static int real_open(const char *name, const char *path, int flags, mode_t mode) {
-    int (*fn)(const char *, int, ...) = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, name);
-    return fn ? fn(path, flags, mode) : (errno = ENOSYS, -1);
-}
-
 /* Opens a fake's FIFO in place of its device (never blocking, and never
- * writable: the game only reads), or the path itself. */
+ * writable: the game only reads), or the path itself (for open and
+ * open64, preload_open.h). */
 static int open_maybe_fake(const char *name, const char *path, int flags, mode_t mode) {
     char event[PATH_MAX], js[PATH_MAX];
     if (path && fifo_path("event", event, sizeof event) && fifo_path("js0", js, sizeof js)) {
@@ -93,22 +89,7 @@ static int open_maybe_fake(const char *name, const char *path, int flags, mode_t
     return real_open(name, path, flags, mode);
 }
 
-int open(const char *path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    return open_maybe_fake("open", path, flags, mode);
-}
-
-int open64(const char *path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0;
-    va_end(ap);
-    return open_maybe_fake("open64", path, flags, mode);
-}
-
+/* close, which forgets a fake descriptor before the C library closes it. */
 int close(int fd) {
     int (*fn)(int) = (int (*)(int))dlsym(RTLD_NEXT, "close");
     if (fake_kind(fd) != NOT_FAKE) note_fake(fd, NOT_FAKE);
@@ -193,6 +174,8 @@ static int js_ioctl(const struct kernel_pad *p, unsigned long request, void *arg
     return -1;
 }
 
+/* ioctl: requests on a fake descriptor answered from the pad's table by
+ * its interface, every other passed to the C library. */
 int ioctl(int fd, unsigned long request, ...) {
     va_list ap;
     va_start(ap, request);

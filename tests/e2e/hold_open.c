@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "preload_open.h"
+
 static int held = 0; /* the stop has been made */
 
 /* Stops the process once, the first time PATH is the one named by HOLD_OPEN. */
@@ -23,33 +25,14 @@ static void stop_before(const char *path) {
     kill(getpid(), SIGSTOP);
 }
 
-/* The mode argument exists only when the flags create a file. */
-static mode_t mode_of(int flags, va_list args) {
-    return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(args, int) : 0;
-}
-
-int open(const char *path, int flags, ...) {
-    static int (*real)(const char *, int, ...);
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (!real) real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open");
+/* Stops first if PATH is the one to stop at, then opens it as the C
+ * library would (for open and open64, preload_open.h). */
+static int open_maybe_fake(const char *name, const char *path, int flags, mode_t mode) {
     stop_before(path);
-    return real(path, flags, mode);
+    return real_open(name, path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...) {
-    static int (*real)(const char *, int, ...);
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    if (!real) real = (int (*)(const char *, int, ...))dlsym(RTLD_NEXT, "open64");
-    stop_before(path);
-    return real(path, flags, mode);
-}
-
+/* fopen, which opens through the C library's own open, not ours. */
 FILE *fopen(const char *path, const char *mode) {
     static FILE *(*real)(const char *, const char *);
     if (!real) real = (FILE * (*)(const char *, const char *)) dlsym(RTLD_NEXT, "fopen");
@@ -57,6 +40,7 @@ FILE *fopen(const char *path, const char *mode) {
     return real(path, mode);
 }
 
+/* fopen64, as fopen. */
 FILE *fopen64(const char *path, const char *mode) {
     static FILE *(*real)(const char *, const char *);
     if (!real) real = (FILE * (*)(const char *, const char *)) dlsym(RTLD_NEXT, "fopen64");

@@ -6,6 +6,9 @@
 # Set by run_all.sh: GAME_BIN (the binary), DATA_SRC (its data folder),
 # DISPLAY (the file's own Xvfb display), E2E_ARTIFACTS (where this file's
 # screenshots are kept).
+# Set by a test file whose desktop is not a bare Xvfb one: E2E_KEYS_DISPLAY
+# (the display whose keyboard the game's keys are pressed on, when it is not
+# DISPLAY), E2E_FOCUS_BY_WM (the desktop gives windows the keyboard itself).
 
 E2E_FAILS=0
 E2E_PASSES=0
@@ -57,7 +60,9 @@ e2e_replays_as_recorded() {
     return 1
 }
 
-# Waits for the game's window to appear and gives it the keyboard focus.
+# Waits for the game's window to appear and gives it the keyboard focus,
+# unless E2E_FOCUS_BY_WM leaves that to the desktop. Called by e2e_wait_title
+# and start_with_settings, and by files that need only the window.
 e2e_wait_window() {
     local i wid
     for ((i = 0; i < 100; i++)); do
@@ -70,8 +75,9 @@ e2e_wait_window() {
     done
     [ -n "$wid" ] || return 1
     GAME_WID=$wid
-    # Xvfb has no window manager to activate windows: focus it directly.
-    xdotool windowfocus "$wid" >/dev/null 2>&1
+    # Xvfb has no window manager to activate windows: focus it directly. A
+    # desktop that has one decides itself which window has the keyboard.
+    [ -n "${E2E_FOCUS_BY_WM:-}" ] || xdotool windowfocus "$wid" >/dev/null 2>&1
     return 0
 }
 
@@ -86,7 +92,7 @@ e2e_wait_title() {
 # Leaves the title with Return and waits for the level's "LEVEL #" line; a
 # press lost to a slow start is repeated.
 e2e_leave_title() {
-    local before i
+    local before i t
     e2e_wait_title || return 1
     before=$(grep -c '^LEVEL #' "$GAME_DIR/out")
     for ((i = 0; i < 5; i++)); do
@@ -100,11 +106,13 @@ e2e_leave_title() {
 }
 
 # Holds KEY (an X keysym such as Up, space, Return) for MS milliseconds; a
-# press shorter than a frame would never be seen by the game.
+# press shorter than a frame would never be seen by the game. The keys are
+# pressed on E2E_KEYS_DISPLAY's keyboard when a file sets one.
 e2e_hold_key() {
     local keyname=$1 ms=${2:-100}
     # One xdotool run, so the hold is not stretched by starting processes.
-    xdotool keydown "$keyname" sleep "$(awk "BEGIN { print $ms / 1000 }")" keyup "$keyname"
+    DISPLAY=${E2E_KEYS_DISPLAY:-$DISPLAY} \
+        xdotool keydown "$keyname" sleep "$(awk "BEGIN { print $ms / 1000 }")" keyup "$keyname"
 }
 
 # Presses a key for one pass of the title (its 5-pass cooldown is 83 ms) or
@@ -162,14 +170,20 @@ e2e_brightness() {
     fi
 }
 
+# Stops the process PID, a child of this shell: TERM, KILL if it is still
+# there 3 s later, and waits for it. Called by e2e_stop_game and by files
+# that start helpers of their own (test_wayland.sh's compositor).
+e2e_stop_pid() {
+    local pid=$1
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 # Stops the game (TERM, then KILL) and waits for it.
 e2e_stop_game() {
-    if [ -n "${GAME_PID:-}" ]; then
-        kill "$GAME_PID" 2>/dev/null
-        for _ in $(seq 1 30); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$GAME_PID" 2>/dev/null
-        wait "$GAME_PID" 2>/dev/null
-    fi
+    [ -n "${GAME_PID:-}" ] && e2e_stop_pid "$GAME_PID"
     GAME_PID=""
     GAME_WID=""
 }
@@ -182,6 +196,7 @@ e2e_wait_exit() {
     for ((i = 0; i < timeout * 10; i++)); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
             wait "$GAME_PID"
+            # shellcheck disable=SC2034  # the caller's to read
             E2E_STATUS=$?
             GAME_PID=""
             return 0
@@ -377,10 +392,271 @@ crisp_at() { crisp_region "$1" "$(identify -format '%wx%h+0+0' "$1")" "$2"; }
 # Whether the screenshot's pixel at (X, Y) is the pause panel's grey-green
 # (64, 92, 92 through the 16-bit screen), give or take the rounding.
 panel_at() {
-    local file=$1 x=$2 y=$3
-    convert "$file" -format '%[fx:int(255*p{'"$x,$y"'}.r)] %[fx:int(255*p{'"$x,$y"'}.g)] %[fx:int(255*p{'"$x,$y"'}.b)]' info: |
-        awk '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
+    e2e_pixel "$@" | awk -F, '{ exit !($1 >= 58 && $1 <= 72 && $2 >= 86 && $2 <= 100 && $3 >= 84 && $3 <= 100) }'
 }
 
 # The opposite of panel_at: no pause menu at (X, Y).
 no_panel_at() { ! panel_at "$@"; }
+
+# Whether the screenshot's pixel at (X, Y) is the pause panel's grey-green as
+# the screens test reads it from the 320x240 page: "R,G,B" from 60,90,90 to
+# 69,99,99 (narrower than panel_at, which reads scaled pictures too). Called
+# by e2e_pad_menu_shown and test_screens.sh.
+panel_colour_at() {
+    [[ $(e2e_pixel "$@") =~ ^6[0-9],9[0-9],9[0-9]$ ]]
+}
+
+# The screenshot's pixel at (X, Y) as "R,G,B", each 0..255. Called by
+# panel_at, panel_colour_at and test_screens.sh's report of the panel.
+e2e_pixel() {
+    local file=$1 x=$2 y=$3
+    convert "$file" -format "%[fx:int(255*p{$x,$y}.r)],%[fx:int(255*p{$x,$y}.g)],%[fx:int(255*p{$x,$y}.b)]" info:
+}
+
+# --- pads: the game's pad input faked under it, and what play shows ---------------
+# A file plugs one pad in (e2e_pad_plug_joystick or e2e_pad_plug_kernel),
+# moves it with e2e_pad_press and e2e_pad_tilt, takes screenshots of play as
+# it goes (e2e_pad_shot) and unplugs it (e2e_pad_unplug) before the next
+# game. Used by test_gamepad.sh, test_sdl_pads.sh and test_initials.sh.
+
+E2E_PAD_KIND=""  # joystick (fake_joystick.so) or a kernel_pad.h profile
+
+# Where the ship sits (the middle of the page) and the HUD's weapon icon,
+# the regions the pad files compare.
+# shellcheck disable=SC2034  # read by the files that source this one
+E2E_PAD_SHIP=40x40+140+100
+# shellcheck disable=SC2034  # read by the files that source this one
+E2E_PAD_WEAPON=8x8+15+4
+
+# Starts the game with the given options and an XInput-style pad on its
+# joystick device: fake_joystick.so hands the game a fresh FIFO for
+# /dev/input/js0, held open here on fd 7 so that the game's reads find no end
+# of file between events. Called by test_gamepad.sh and test_initials.sh.
+e2e_pad_plug_joystick() {
+    GAME_DIR=${GAME_DIR:-$(e2e_workdir)}
+    E2E_PAD_KIND=joystick
+    mkfifo "$GAME_DIR/js0"
+    exec 7<>"$GAME_DIR/js0"
+    FAKE_JOYSTICK_FIFO=$GAME_DIR/js0 LD_PRELOAD=${FAKE_JOYSTICK_LIB:-$(dirname "$GAME_BIN")/fake_joystick.so} \
+        e2e_start_game "$@"
+    # What the kernel reports first: the triggers at rest (fully out).
+    e2e_pad_event abs 2 -32767
+    e2e_pad_event abs 5 -32767
+}
+
+# Starts the game with the given options and the pad PROFILE (kernel_pad.h)
+# plugged in through both of the kernel's interfaces: fake_kernel_pad.so makes
+# its event device (shown to SDL by SDL_JOYSTICK_DEVICE) and its joystick
+# device out of two fresh FIFOs, held open here on fds 7 and 8 so that the
+# game never reads an end of file. Called by test_sdl_pads.sh.
+e2e_pad_plug_kernel() {
+    local profile=$1
+    shift
+    GAME_DIR=${GAME_DIR:-$(e2e_workdir)}
+    E2E_PAD_KIND=$profile
+    mkfifo "$GAME_DIR/event" "$GAME_DIR/js0"
+    exec 7<>"$GAME_DIR/event" 8<>"$GAME_DIR/js0"
+    e2e_pad_feed rest  # what the joystick device reports first
+    FAKE_PAD_PROFILE=$profile FAKE_PAD_DIR=$GAME_DIR SDL_JOYSTICK_DEVICE=$GAME_DIR/event \
+        LD_PRELOAD=${FAKE_KERNEL_PAD_LIB:-$(dirname "$GAME_BIN")/fake_kernel_pad.so} e2e_start_game "$@"
+}
+
+# Runs kernel_pad_feed on the plugged-in kernel pad with the given arguments
+# (key|abs CODE VALUE, or rest). Called by e2e_pad_plug_kernel and
+# e2e_pad_event.
+e2e_pad_feed() {
+    "${KERNEL_PAD_FEED:-$(dirname "$GAME_BIN")/kernel_pad_feed}" "$E2E_PAD_KIND" "$GAME_DIR" "$@"
+}
+
+# One change on the plugged-in pad: e2e_pad_event key|abs NUMBER VALUE, a
+# button down (1) or up (0), or an axis at VALUE (its own range). The
+# joystick fake is written a struct js_event (8 bytes: time, value, type 1
+# for a button or 2 for an axis, number); the kernel pad is fed, NUMBER a
+# code of <linux/input-event-codes.h>. Called by the pad files and the
+# helpers below.
+e2e_pad_event() {
+    local kind=$1 number=$2 v=$(($3 & 0xFFFF)) type=1
+    if [ "$E2E_PAD_KIND" != joystick ]; then
+        e2e_pad_feed "$@"
+        return
+    fi
+    [ "$kind" = abs ] && type=2
+    # shellcheck disable=SC2059  # the format is the record's bytes, made just above
+    printf "$(printf '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8)) "$type" "$number")" >&7
+}
+
+# Holds button NUMBER for MS milliseconds (default 150; buttons are read once
+# a frame). Called by the pad files.
+e2e_pad_press() {
+    local secs
+    secs=$(awk "BEGIN { print ${2:-150} / 1000 }")  # worked out before the press starts
+    e2e_pad_event key "$1" 1
+    sleep "$secs"
+    e2e_pad_event key "$1" 0
+}
+
+# Holds axis NUMBER at VALUE for MS milliseconds, then lets it rest at REST
+# (default 0). Called by the pad files.
+e2e_pad_tilt() {
+    local secs
+    secs=$(awk "BEGIN { print $3 / 1000 }")
+    e2e_pad_event abs "$1" "$2"
+    sleep "$secs"
+    e2e_pad_event abs "$1" "${4:-0}"
+}
+
+# Ends the game in play (if it still runs), unplugs the pad and removes the
+# game's folder, ready for the next game. Called by the pad files.
+e2e_pad_unplug() {
+    e2e_stop_game
+    exec 7>&- 8>&-
+    rm -rf "$GAME_DIR"
+    GAME_DIR=""
+    E2E_PAD_KIND=""
+}
+
+# Presses START (button NUMBER) until a level starts, waiting SECONDS
+# (default 4) for it after each press, up to three times: the title may still
+# be settling when the first press comes. Called by the pad files.
+e2e_pad_start_until_play() {
+    for _ in 1 2 3; do
+        e2e_pad_press "$1" 150
+        e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #' "${2:-4}" && return 0
+    done
+    return 1
+}
+
+# A screenshot of the game's window saved as NAME among the file's
+# artifacts, read back by the helpers below. Called by the pad files.
+e2e_pad_shot() { e2e_screenshot "$(e2e_pad_shot_file "$1")"; }
+
+# The file the screenshot NAME is kept in (pad_NAME.png).
+e2e_pad_shot_file() { echo "$E2E_ARTIFACTS/pad_$1.png"; }
+
+# Whether the screenshots NAME1 and NAME2 differ in the region WxH+X+Y
+# (pixels counted). Called by the pad files, e2e_pad_same.
+e2e_pad_differs() {
+    local n
+    n=$(compare -metric AE -crop "$3" "$(e2e_pad_shot_file "$1")" "$(e2e_pad_shot_file "$2")" null: 2>&1)
+    [ "${n%% *}" != 0 ]
+}
+
+# Whether they are the same there. Called by test_gamepad.sh.
+e2e_pad_same() { ! e2e_pad_differs "$@"; }
+
+# Shots per burst shown by the HUD's weapon icon on the screenshot NAME: its
+# bright bars across row 9. Called by the pad files.
+e2e_pad_bars_shown() {
+    convert "$(e2e_pad_shot_file "$1")" -crop 8x1+15+9 +repage txt:- | tail -n +2 |
+        awk '{ bright = ($3 ~ /^#FF/) } bright && !was { n++ } { was = bright } END { print n + 0 }'
+}
+
+# Whether the pause menu's panel shows on a screenshot taken now and saved
+# as NAME. Called by the pad files.
+e2e_pad_menu_shown() {
+    e2e_pad_shot "$1"
+    panel_colour_at "$(e2e_pad_shot_file "$1")" 200 160
+}
+
+# The opposite: no pause menu on a screenshot taken now as NAME.
+e2e_pad_menu_gone() { ! e2e_pad_menu_shown "$1"; }
+
+# --- the window on a desktop with a window manager, full screen and back ------------
+# Used by test_fullscreen.sh (openbox) and test_wayland.sh (weston), whose
+# desktops are 1920x1080: full screen there shows the page at scale 4 in the
+# middle (E2E_WINDOW_FULL_PICTURE), black all round.
+
+# shellcheck disable=SC2034  # read by the files that source this one
+E2E_WINDOW_FULL_PICTURE=1280x960+320+60
+
+# Starts an Xvfb desktop of SIZE (WxH) as e2e_own_desktop does, with openbox
+# on it, which follows the desktop conventions for full-screen windows and
+# the focus; waits until it has claimed the desktop. E2E_WM_PID is openbox,
+# for the caller's exit trap. Called by test_fullscreen.sh and test_attract.sh.
+e2e_own_desktop_with_wm() {
+    command -v openbox >/dev/null || { echo "  FAIL  openbox is not installed (scripts/setup.sh)"; exit 1; }
+    e2e_own_desktop "$1"
+    openbox >/dev/null 2>&1 &
+    # shellcheck disable=SC2034  # for the caller's exit trap
+    E2E_WM_PID=$!
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+}
+
+# Waits until the game window's geometry (e2e_window_geometry) is X,Y,WxH, up
+# to 10 s (the window manager moves it a little after the game asks); with
+# "size" as a second argument, only its WxH. Says what it is when it is not.
+# Called by test_fullscreen.sh, test_wayland.sh and e2e_window_wait_size.
+e2e_window_wait_geometry() {
+    local want=$1 part=${2:-} now i
+    for ((i = 0; i < 100; i++)); do
+        now=$(e2e_window_geometry)
+        [ "$part" = size ] && now=${now##*,}
+        [ "$now" = "$want" ] && return 0
+        sleep 0.1
+    done
+    echo "    window is $(e2e_window_geometry), not $want"
+    return 1
+}
+
+# Waits until the window's size is WxH, wherever the window manager put it.
+# Called by test_fullscreen.sh and test_wayland.sh.
+e2e_window_wait_size() { e2e_window_wait_geometry "$1" size; }
+
+# Alt+Enter as a player presses it: Alt first, then Enter, let go in the
+# ORDER given: enter_first (Enter let go, then Alt) or alt_first (Alt let go
+# while Enter is still down). Pressed on E2E_KEYS_DISPLAY's keyboard as
+# e2e_hold_key's keys are. Called by e2e_window_switch_with and test_initials.sh.
+e2e_window_alt_enter() {
+    local order=(keyup Return sleep 0.05 keyup Alt_L)
+    [ "$1" = alt_first ] && order=(keyup Alt_L sleep 0.15 keyup Return)
+    DISPLAY=${E2E_KEYS_DISPLAY:-$DISPLAY} \
+        xdotool keydown Alt_L sleep 0.05 keydown Return sleep 0.15 "${order[@]}"
+}
+
+# Presses F11 (or, with "alt", Alt+Enter) and waits up to 10 s for one more
+# of the game's lines that are exactly LINE ("full screen" or "window").
+# Called by test_fullscreen.sh and test_wayland.sh.
+e2e_window_switch_with() {
+    local keys=$1 line=$2 before
+    before=$(grep -c -x -F "$line" "$GAME_DIR/out")
+    if [ "$keys" = F11 ]; then
+        e2e_hold_key F11 150
+    else
+        e2e_window_alt_enter enter_first
+    fi
+    for _ in $(seq 1 100); do
+        [ "$(grep -c -x -F "$line" "$GAME_DIR/out")" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Whether the region WxH+X+Y of the screenshot is all black. Called by the
+# two below and test_wayland.sh.
+e2e_window_black_region() {
+    [ "$(convert "$1" -crop "$2" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
+}
+
+# Whether a full-screen screenshot of 1920x1080 is black to the left and the
+# right of the page's picture. Called by test_fullscreen.sh, and with the
+# next one by e2e_window_black_around.
+e2e_window_black_beside() {
+    e2e_window_black_region "$1" 320x1080+0+0 && e2e_window_black_region "$1" 320x1080+1600+0
+}
+
+# Whether it is black above and below the page's picture.
+e2e_window_black_above_below() {
+    e2e_window_black_region "$1" 1280x60+320+0 && e2e_window_black_region "$1" 1280x60+320+1020
+}
+
+# Whether it is black all round the page's picture. Called by test_wayland.sh.
+e2e_window_black_around() { e2e_window_black_beside "$1" && e2e_window_black_above_below "$1"; }
+
+# The fullscreen value in the [window] section of the game's settings file.
+# Called by test_fullscreen.sh and test_wayland.sh.
+e2e_window_saved_mode() {
+    awk -F' *= *' '/^\[/ { s = $0 } s == "[window]" && $1 == "fullscreen" { print $2 }' "$GAME_DIR/skarvelin.ini"
+}

@@ -11,14 +11,16 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 /path/to/skarvelin [test_NAME.sh ...]"; exit 2; }
-export GAME_BIN=$(readlink -f "$1")
+GAME_BIN=$(readlink -f "$1")
 shift
-export DATA_SRC=$(dirname "$GAME_BIN")/data
-export WM_CLOSE=$(dirname "$GAME_BIN")/wm_close
-export FAKE_JOYSTICK_LIB=$(dirname "$GAME_BIN")/fake_joystick.so
-export SOUND_LEVELS=$(dirname "$GAME_BIN")/sound_levels
-export HOLD_OPEN_LIB=$(dirname "$GAME_BIN")/hold_open.so
-artifacts=${E2E_ARTIFACTS:-$(dirname "$GAME_BIN")/e2e-artifacts}
+bin_dir=$(dirname "$GAME_BIN")
+export GAME_BIN
+export DATA_SRC=$bin_dir/data
+export WM_CLOSE=$bin_dir/wm_close
+export FAKE_JOYSTICK_LIB=$bin_dir/fake_joystick.so
+export SOUND_LEVELS=$bin_dir/sound_levels
+export HOLD_OPEN_LIB=$bin_dir/hold_open.so
+artifacts=${E2E_ARTIFACTS:-$bin_dir/e2e-artifacts}
 
 for tool in Xvfb xdotool xdpyinfo import convert; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
@@ -35,18 +37,19 @@ done
 
 passed=0
 failed=0
-for t in "${files[@]}"; do
-    name=$(basename "$t" .sh)
+for test_file in "${files[@]}"; do
+    name=$(basename "$test_file" .sh)
     echo "== $name.sh"
     start=$SECONDS
     # A subshell per file: its desktop goes with it, whatever the file leaves.
     (
+        # shellcheck source=lib.sh
         source "$here/lib.sh"
         export E2E_ARTIFACTS=$artifacts/$name
         mkdir -p "$E2E_ARTIFACTS"
         e2e_own_desktop 320x240 || exit 1
         trap 'kill $E2E_DESKTOP_PID 2>/dev/null; wait $E2E_DESKTOP_PID 2>/dev/null' EXIT
-        bash "$t"
+        bash "$test_file"
     )
     status=$?
     echo "== $name.sh: $((SECONDS - start)) s"

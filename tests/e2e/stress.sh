@@ -12,7 +12,7 @@
 # BUILD_DIR/stress/round_<n>.log; the summary names every failed file and
 # round, and the status is the number of failures (0 = none).
 set -u
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../.." || exit 2
 build=${1:-build}
 rounds=${2:-5}
 regex=${3:-}

@@ -6,6 +6,7 @@
 # The idle game takes about three minutes (a life lasts 20 to 50 seconds while
 # the landers close in and ram or shoot it), so the short level-2 game runs
 # beside it.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # Whether skarvelin.ini in DIR holds a positive best score with its check.

@@ -4,16 +4,13 @@
 # plays on without the focus, F11 switches the
 # screen under it and leaves it running, Esc ends it without opening the
 # pause menu, and its end says nothing on standard error.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-command -v openbox >/dev/null || { echo "  FAIL  openbox is not installed (scripts/setup.sh)"; exit 1; }
 command -v xmessage >/dev/null || { echo "  FAIL  xmessage is not installed (scripts/setup.sh)"; exit 1; }
 
-e2e_own_desktop 960x720
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-trap 'kill $wm_pid $other_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
-for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+e2e_own_desktop_with_wm 960x720
+trap 'kill $E2E_WM_PID $other_pid 2>/dev/null; kill $E2E_DESKTOP_PID 2>/dev/null' EXIT
 
 # Whether the picture changes within a second (screenshots of the game's window,
 # taken whether it has the focus or not).

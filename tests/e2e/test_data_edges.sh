@@ -7,6 +7,7 @@
 #
 # Level 5 is a survival wave, which scores every frame the ship lives, so a
 # few seconds of it beat a small stored best.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 BUILD_DIR=$(dirname "$GAME_BIN")

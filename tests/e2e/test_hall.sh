@@ -5,6 +5,7 @@
 # buttons in play among them; the entry is on disk as a checked value and on
 # the hall's page; the title left alone shows the hall, then a demo that
 # plays (DEMO mark, moving picture), and a key brings the title back.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # The [hall] line of key 1 in the settings file.

@@ -7,38 +7,16 @@
 # button, typed letters, Backspace, the pad's right face button and the pad's
 # START; then the hall of fame with the new row lit, the title, and the
 # attract mode's hall with no row lit.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-FAKE_JOYSTICK_LIB=${FAKE_JOYSTICK_LIB:-$(dirname "$GAME_BIN")/fake_joystick.so}
-BUTTON=1  # js_event type of a button
 PAD_SOUTH=0  # the XInput-style pad's bottom face button
 PAD_EAST=1   # its right face button
 PAD_START=7
 
-# Starts the game with a pad on a fresh FIFO (held open on fd 7, so the
-# game's reads find no end of file between events).
-start_with_pad() {
-    GAME_DIR=${GAME_DIR:-$(e2e_workdir)}
-    mkfifo "$GAME_DIR/js0"
-    exec 7<>"$GAME_DIR/js0"
-    FAKE_JOYSTICK_FIFO=$GAME_DIR/js0 LD_PRELOAD=$FAKE_JOYSTICK_LIB e2e_start_game "$@"
-    send 2 2 -32767  # the triggers at rest (fully out), as the kernel reports first
-    send 2 5 -32767
-}
-
-# Writes one pad event: send TYPE NUMBER VALUE.
-send() {
-    local v=$(($3 & 0xFFFF))
-    printf "$(printf '\\x00\\x00\\x00\\x00\\x%02x\\x%02x\\x%02x\\x%02x' $((v & 255)) $((v >> 8)) "$1" "$2")" >&7
-}
-
-# Holds a pad button for MS milliseconds, then waits a little.
-press() {
-    local secs
-    secs=$(awk "BEGIN { print ${2:-120} / 1000 }")
-    send $BUTTON "$1" 1
-    sleep "$secs"
-    send $BUTTON "$1" 0
+# Holds a pad button for MS milliseconds (default 120), then waits a little.
+pad_tap() {
+    e2e_pad_press "$1" "${2:-120}"
     sleep 0.25
 }
 
@@ -119,17 +97,13 @@ row_lit() {
     fi
 }
 
-# Alt+Enter as a player presses it: Alt first, Enter, Enter let go, Alt let
-# go (with "alt_first", Alt let go while Enter is still down); waits for the
-# game's line naming the mode it switched to.
+# Alt+Enter as a player presses it (e2e_window_alt_enter; with "alt_first",
+# Alt let go while Enter is still down); waits for the game's line naming the
+# mode it switched to.
 alt_enter() {
     local before
     before=$(grep -c -x -E 'full screen|window' "$GAME_DIR/out")
-    if [ "${1:-}" = alt_first ]; then
-        xdotool keydown Alt_L sleep 0.05 keydown Return sleep 0.15 keyup Alt_L sleep 0.15 keyup Return
-    else
-        xdotool keydown Alt_L sleep 0.05 keydown Return sleep 0.15 keyup Return sleep 0.05 keyup Alt_L
-    fi
+    e2e_window_alt_enter "${1:-enter_first}"
     for _ in $(seq 1 50); do
         [ "$(grep -c -x -E 'full screen|window' "$GAME_DIR/out")" -gt "$before" ] && break
         sleep 0.1
@@ -138,7 +112,7 @@ alt_enter() {
 }
 
 GAME_DIR=$(e2e_workdir)
-start_with_pad -L 8
+e2e_pad_plug_joystick -L 8
 e2e_wait_title
 # The title takes Enter as START too: Alt+Enter there, Alt let go first,
 # there and back twice.
@@ -151,12 +125,7 @@ e2e_check "Alt+Enter on the title, Alt let go first, starts no game" \
 xdotool windowfocus "$GAME_WID" >/dev/null 2>&1
 sleep 0.5
 e2e_screenshot "$E2E_ARTIFACTS/initials_title_before.png"
-started=1
-for _ in 1 2 3; do
-    press $PAD_START 150
-    e2e_wait_for_line "$GAME_DIR/out" '^LEVEL #' 4 && { started=0; break; }
-done
-e2e_check "the game starts from the title" [ "$started" = 0 ]
+e2e_check "the game starts from the title" e2e_pad_start_until_play $PAD_START 4
 
 # --- game over with a letter key held ----------------------------------------------
 # X is a button in play (the second thrust) and the pad's bottom face button
@@ -193,7 +162,7 @@ shot=$(initials_shot alt_enter)
 e2e_check "... and leaves the letters as they were" set_letters_are "$shot" 100
 
 # --- the pad: bottom face button moves on, right face button steps back ---------------
-press $PAD_SOUTH
+pad_tap $PAD_SOUTH
 shot=$(initials_shot pad_south)
 e2e_check "the pad's bottom face button keeps the letter and moves on" cursor_on "$shot" 1
 key_tap k
@@ -204,7 +173,7 @@ e2e_check "... the cursor stays on the last" cursor_on "$shot" 2
 key_tap BackSpace
 shot=$(initials_shot backspace)
 e2e_check "Backspace on the last box, which holds a letter, clears it" set_letters_are "$shot" 110
-press $PAD_EAST
+pad_tap $PAD_EAST
 shot=$(initials_shot pad_east)
 e2e_check "the pad's right face button steps back and clears the letter it steps over" set_letters_are "$shot" 100
 e2e_check "... the cursor on the second box" cursor_on "$shot" 1
@@ -215,7 +184,7 @@ shot=$(initials_shot typed_d)
 e2e_check "right moves on over the unset letter; d goes in the last box" set_letters_are "$shot" 101
 
 # --- START on the pad enters the initials, the unset one as A ----------------------
-press $PAD_START 150
+pad_tap $PAD_START 150
 e2e_check "the pad's START enters B, an unset A and D" \
     e2e_wait_for_line "$GAME_DIR/out" "^hall of fame: BAD $SCORE level [0-9]+ at place 1$" 5
 sleep 1.2
@@ -234,5 +203,5 @@ e2e_check "the title left alone shows the hall of fame" \
 sleep 1.5
 e2e_screenshot "$E2E_ARTIFACTS/initials_hall_attract.png"
 e2e_check "the attract mode's hall shows the row unlit" row_lit "$E2E_ARTIFACTS/initials_hall_attract.png" plain
-exec 7>&-
+exec 7>&-  # the pad unplugged; e2e_done keeps the folder when E2E_KEEP asks
 e2e_done

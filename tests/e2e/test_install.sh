@@ -6,6 +6,7 @@
 # written to the working directory. Also: the build-folder game started from
 # another folder, no data anywhere, no HOME, and the validators on what the
 # build installs.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 BUILD_DIR=$(dirname "$GAME_BIN")

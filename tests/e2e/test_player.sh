@@ -2,6 +2,7 @@
 # The player's side in the real window: the user-settings lines at start-up
 # (defaults, then a settings file), thrust scrolling the world and fire
 # putting shots on screen.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # Root-mean-square difference 0..1 of two screenshots.

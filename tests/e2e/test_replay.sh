@@ -4,6 +4,7 @@
 # is written out; the headless replay and a playback in the window with -P
 # both end with the same frames, score and state digest as the window game
 # did, and a damaged recording ends start-up with status 1 and its reason.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 BUILD_DIR=$(dirname "$GAME_BIN")

@@ -3,6 +3,7 @@
 # title's level choice, start and quit; the pause menu saving the effects
 # volume while the game runs; the control setup moving Fire to another key;
 # the close button on every screen; the bonus screen after a cleared level.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # Pixels in the middle of a screenshot with a ship shot's colour.
@@ -11,15 +12,8 @@ shot_pixels() {
         grep -c -E '#(0000FF|00FF00|00FFFF|FF0000|FF00FF)' || true
 }
 
-# Waits until the settings file holds a line matching the regex.
-ini_has() {
-    local pattern=$1 i
-    for ((i = 0; i < 50; i++)); do
-        grep -q -E -- "$pattern" "$GAME_DIR/skarvelin.ini" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# Waits up to 5 s until the settings file holds a line matching the regex.
+ini_has() { e2e_wait_for_line "$GAME_DIR/skarvelin.ini" "$1" 5; }
 
 # --- quit: both weapon keys together, settings written back --------------------------
 GAME_DIR=$(e2e_workdir)
@@ -81,9 +75,8 @@ e2e_check "the effects volume went up in steps of 2" \
 e2e_check "only the changed key is written" bash -c \
     "! grep -q -E '^(mus|control) = ' '$GAME_DIR/skarvelin.ini'"
 e2e_check "the game still runs" kill -0 "$GAME_PID"
-menu=$(convert "$E2E_ARTIFACTS/screens_pause_menu.png" -format '%[fx:int(255*p{200,160}.r)],%[fx:int(255*p{200,160}.g)],%[fx:int(255*p{200,160}.b)]' info:)
-echo "    menu panel colour $menu"
-e2e_check "the menu panel is drawn over the game" bash -c "[[ '$menu' =~ ^(6[0-9]),(9[0-9]),(9[0-9])$ ]]"
+echo "    menu panel colour $(e2e_pixel "$E2E_ARTIFACTS/screens_pause_menu.png" 200 160)"
+e2e_check "the menu panel is drawn over the game" panel_colour_at "$E2E_ARTIFACTS/screens_pause_menu.png" 200 160
 tap Return
 e2e_stop_game
 rm -rf "$GAME_DIR"

@@ -6,6 +6,7 @@
 # shot over the music, no music at music volume 0, and half a minute of play
 # without a gap. Also: without any sound device the terminal shows one line of
 # the game's own and none of the ALSA library's.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 RATE=22050      # recording rate, mono

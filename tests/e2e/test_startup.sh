@@ -2,6 +2,7 @@
 # Start-up: its lines in order on the right streams, the option echoes, the
 # failures for a missing sprite and a missing font, no display at all, and
 # the first pictures (title, banner, world).
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # A working folder whose data/ lacks one file.

@@ -15,6 +15,7 @@
 # keys and clicks sent to that window reach the compositor as a keyboard's
 # and a mouse's, and it hands them to whichever window it has activated.
 # Screenshots of that Xvfb desktop are what the compositor shows.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 for tool in weston Xwayland weston-flower xmessage xev; do
@@ -33,12 +34,12 @@ HOLDER_PID=""
 OTHER_PID=""
 WL_RUNTIME=""
 
+# Stops the other window, the X client that holds XWayland up and the
+# compositor, and removes its runtime folder. Called at exit and by
+# start_compositor between two tries.
 stop_compositor() {
     for pid in $OTHER_PID $HOLDER_PID $WESTON_PID; do
-        kill "$pid" 2>/dev/null
-        for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        e2e_stop_pid "$pid"
     done
     OTHER_PID="" HOLDER_PID="" WESTON_PID=""
     [ -n "$WL_RUNTIME" ] && rm -rf "$WL_RUNTIME"
@@ -104,23 +105,10 @@ cp "$WL_RUNTIME/weston.log" "$E2E_ARTIFACTS/weston.log" 2>/dev/null
 # --- keys, clicks and pictures through the compositor ---------------------------------
 
 # Keys are held on the compositor's keyboard, whichever window it has given
-# the keyboard to (the library's own helpers use these too).
-e2e_hold_key() {
-    DISPLAY=$SEAT_DISPLAY xdotool keydown "$1" sleep "$(awk "BEGIN { print ${2:-100} / 1000 }")" keyup "$1"
-}
-
-# Finds the game's new window without touching the focus: on a desktop the
-# compositor decides which window has the keyboard.
-e2e_wait_window() {
-    local i w
-    for ((i = 0; i < 100; i++)); do
-        for w in $(xdotool search --name '^Skarvelin$' 2>/dev/null); do
-            [[ "${E2E_OLD_WINDOWS:-}" == *" $w "* ]] || { GAME_WID=$w; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
+# the keyboard to, and the game's new window is found without touching the
+# focus: on a desktop the compositor decides which window has the keyboard.
+E2E_KEYS_DISPLAY=$SEAT_DISPLAY
+E2E_FOCUS_BY_WM=1
 
 # Clicks the compositor's mouse at (X, Y) of its output. Weston's X backend
 # moves its pointer by the difference from the last place it saw the X
@@ -138,20 +126,8 @@ output_shot() {
     DISPLAY=$SEAT_DISPLAY import -window root png:- | convert - -crop 1920x1080+0+0 +repage "$1"
 }
 
-# Window geometries are XWayland's, in the output's coordinates.
-# Waits until the window's geometry is $1, or only its WxH with "size" as $2.
-wait_geometry() {
-    local want=$1 part=${2:-} now i
-    for ((i = 0; i < 100; i++)); do
-        now=$(e2e_window_geometry)
-        [ "$part" = size ] && now=${now##*,}
-        [ "$now" = "$want" ] && return 0
-        sleep 0.1
-    done
-    echo "    window is $(e2e_window_geometry), not $want"
-    return 1
-}
-wait_size() { wait_geometry "$1" size; }
+# Window geometries (e2e_window_geometry and the helpers that wait for one)
+# are XWayland's, in the output's coordinates.
 
 # The window the compositor has given the keyboard (0x0: a Wayland one).
 active_window() {
@@ -206,39 +182,8 @@ output_shows_window() {
     return 1
 }
 
-# Counts the lines of the game's output that are exactly $1.
-count_lines() { grep -c -x -F "$1" "$GAME_DIR/out"; }
-
-# Presses F11 (or Alt+Enter) and waits for the game's next line naming the mode.
-switch_with() {
-    local keys=$1 line=$2 before
-    before=$(count_lines "$line")
-    if [ "$keys" = F11 ]; then
-        e2e_hold_key F11 150
-    else
-        DISPLAY=$SEAT_DISPLAY xdotool keydown Alt_L sleep 0.05 keydown Return sleep 0.15 keyup Return sleep 0.05 keyup Alt_L
-    fi
-    for _ in $(seq 1 100); do
-        [ "$(count_lines "$line")" -gt "$before" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Whether the region WxH+X+Y of the screenshot is all black.
-black_region() {
-    [ "$(convert "$1" -crop "$2" +repage -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]
-}
-
-# Whether the full-screen screenshot is black all round the page's picture
-# (where the shell's panel would be, too).
-black_around() {
-    black_region "$1" 320x1080+0+0 && black_region "$1" 320x1080+1600+0 &&
-        black_region "$1" 1280x60+320+0 && black_region "$1" 1280x60+320+1020
-}
-
 # Whether the shell's panel along the top of the output shows in the screenshot.
-panel_shown() { ! black_region "$1" "$PANEL"; }
+panel_shown() { ! e2e_window_black_region "$1" "$PANEL"; }
 
 # Whether the desktop shows again round the window within 5 s of leaving full
 # screen: weston keeps the output black a moment (the window leaves full
@@ -264,16 +209,12 @@ window_on_output() {
         { echo "    window at $geo"; return 1; }
 }
 
-# The settings file's fullscreen value.
-saved_mode() { awk -F' *= *' '/^\[/ { s = $0 } s == "[window]" && $1 == "fullscreen" { print $2 }' "$GAME_DIR/skarvelin.ini"; }
-
-PICTURE=1280x960+320+60  # the page at scale 4 in the middle of the 1920x1080 output
 PANEL=1920x32+0+0        # the shell's panel along the top of the output
 
 # --- the window, full screen both ways, another window taking the keyboard ------------
 start_with_settings ""
 e2e_check "the title is loaded" e2e_wait_for_line "$GAME_DIR/err" '^Loading data/boss.png$' 30
-e2e_check "a 960x720 window on the 1920x1080 output" wait_size 960x720
+e2e_check "a 960x720 window on the 1920x1080 output" e2e_window_wait_size 960x720
 e2e_check "the compositor gives the new window the keyboard" game_active
 e2e_check "the compositor puts it wholly on the output" window_on_output
 sleep 2
@@ -282,20 +223,20 @@ output_shot "$E2E_ARTIFACTS/wayland_title_output.png"
 e2e_check "the title is crisp 3x3 blocks" crisp_at "$E2E_ARTIFACTS/wayland_title_window.png" 3
 e2e_check "the shell's panel is on the output" panel_shown "$E2E_ARTIFACTS/wayland_title_output.png"
 
-e2e_check "F11 on the title goes full screen" switch_with F11 "full screen"
-e2e_check "full screen covers the whole output" wait_geometry 0,0,1920x1080
+e2e_check "F11 on the title goes full screen" e2e_window_switch_with F11 "full screen"
+e2e_check "full screen covers the whole output" e2e_window_wait_geometry 0,0,1920x1080
 e2e_check "the compositor has the window full screen" window_full_screen
 sleep 1
 output_shot "$E2E_ARTIFACTS/wayland_fullscreen_title.png"
-e2e_check "the title at scale 4 on the output, crisp" crisp_region "$E2E_ARTIFACTS/wayland_fullscreen_title.png" "$PICTURE" 4
-e2e_check "black around the picture, over the panel too" black_around "$E2E_ARTIFACTS/wayland_fullscreen_title.png"
-e2e_check "the switch is saved: fullscreen = 1" [ "$(saved_mode)" = 1 ]
-e2e_check "Alt+Enter goes back to the window" switch_with alt "window"
-e2e_check "the window is 960x720 again" wait_size 960x720
+e2e_check "the title at scale 4 on the output, crisp" crisp_region "$E2E_ARTIFACTS/wayland_fullscreen_title.png" "$E2E_WINDOW_FULL_PICTURE" 4
+e2e_check "black around the picture, over the panel too" e2e_window_black_around "$E2E_ARTIFACTS/wayland_fullscreen_title.png"
+e2e_check "the switch is saved: fullscreen = 1" [ "$(e2e_window_saved_mode)" = 1 ]
+e2e_check "Alt+Enter goes back to the window" e2e_window_switch_with alt "window"
+e2e_check "the window is 960x720 again" e2e_window_wait_size 960x720
 e2e_check "the compositor has the window out of full screen" not_full_screen
 e2e_check "the desktop shows again round the window" desktop_back "$E2E_ARTIFACTS/wayland_back_output.png"
 e2e_check "the window is wholly on the output again" window_on_output
-e2e_check "the switch back is saved: fullscreen = 0" [ "$(saved_mode)" = 0 ]
+e2e_check "the switch back is saved: fullscreen = 0" [ "$(e2e_window_saved_mode)" = 0 ]
 e2e_check "Alt+Enter did not start a game" [ "$(grep -c '^LEVEL #' "$GAME_DIR/out")" = 0 ]
 
 # The title's menu holds still, so the compositor's output can be matched
@@ -303,13 +244,13 @@ e2e_check "Alt+Enter did not start a game" [ "$(grep -c '^LEVEL #' "$GAME_DIR/ou
 e2e_hold_key Escape 150
 sleep 1
 e2e_check "the compositor shows the menu the game drew" output_shows_window wayland_menu
-e2e_check "F11 in the menu goes full screen" switch_with F11 "full screen"
-e2e_check "...over the whole output" wait_geometry 0,0,1920x1080
+e2e_check "F11 in the menu goes full screen" e2e_window_switch_with F11 "full screen"
+e2e_check "...over the whole output" e2e_window_wait_geometry 0,0,1920x1080
 sleep 1
 e2e_check "the compositor shows the menu full screen as the game drew it" output_shows_window wayland_menu_full
 e2e_check "...the menu shown again at once after the switch" panel_at "$E2E_ARTIFACTS/wayland_menu_full_window.png" 720 660
-e2e_check "F11 in the menu goes back" switch_with F11 "window"
-e2e_check "...to the 960x720 window" wait_size 960x720
+e2e_check "F11 in the menu goes back" e2e_window_switch_with F11 "window"
+e2e_check "...to the 960x720 window" e2e_window_wait_size 960x720
 e2e_hold_key Escape 150
 sleep 0.5
 
@@ -317,14 +258,14 @@ e2e_check "title then play with the compositor's keyboard" e2e_leave_title
 sleep 2
 e2e_screenshot "$E2E_ARTIFACTS/wayland_play.png"
 e2e_check "play shows no pause panel" no_panel_at "$E2E_ARTIFACTS/wayland_play.png" 300 450
-e2e_check "F11 in play goes full screen" switch_with F11 "full screen"
-e2e_check "full screen in play covers the output" wait_geometry 0,0,1920x1080
+e2e_check "F11 in play goes full screen" e2e_window_switch_with F11 "full screen"
+e2e_check "full screen in play covers the output" e2e_window_wait_geometry 0,0,1920x1080
 sleep 1.5
 output_shot "$E2E_ARTIFACTS/wayland_fullscreen_play.png"
-e2e_check "play at scale 4 on the output, crisp" crisp_region "$E2E_ARTIFACTS/wayland_fullscreen_play.png" "$PICTURE" 4
+e2e_check "play at scale 4 on the output, crisp" crisp_region "$E2E_ARTIFACTS/wayland_fullscreen_play.png" "$E2E_WINDOW_FULL_PICTURE" 4
 e2e_check "the switch does not pause play" no_panel_at "$E2E_ARTIFACTS/wayland_fullscreen_play.png" 720 660
-e2e_check "F11 in play goes back to the window" switch_with F11 "window"
-e2e_check "the window in play is 960x720" wait_size 960x720
+e2e_check "F11 in play goes back to the window" e2e_window_switch_with F11 "window"
+e2e_check "the window in play is 960x720" e2e_window_wait_size 960x720
 sleep 1.5
 e2e_screenshot "$E2E_ARTIFACTS/wayland_play_windowed.png"
 e2e_check "the switch back does not pause play" no_panel_at "$E2E_ARTIFACTS/wayland_play_windowed.png" 300 450
@@ -342,8 +283,8 @@ for row in "${OTHERS[@]}"; do
     IFS='|' read -r what mode command <<<"$row"
     tag=wayland_other_$(echo "$what $mode" | tr -c 'a-zA-Z0-9' _)
     if [ "$mode" = "full screen" ]; then
-        e2e_check "F11 in play goes full screen again" switch_with F11 "full screen"
-        e2e_check "...over the whole output" wait_geometry 0,0,1920x1080
+        e2e_check "F11 in play goes full screen again" e2e_window_switch_with F11 "full screen"
+        e2e_check "...over the whole output" e2e_window_wait_geometry 0,0,1920x1080
         px=720 py=660
     else
         px=300 py=450
@@ -386,7 +327,7 @@ e2e_check "still the first level" [ "$(grep -c '^LEVEL #' "$GAME_DIR/out")" = 1 
 "$WM_CLOSE" "$GAME_WID"
 e2e_wait_exit 10
 e2e_check "a close request in full screen ends the game (status 0)" [ "$E2E_STATUS" = 0 ]
-e2e_check "full screen is still remembered" [ "$(saved_mode)" = 1 ]
+e2e_check "full screen is still remembered" [ "$(e2e_window_saved_mode)" = 1 ]
 e2e_stop_game
 rm -rf "$GAME_DIR"
 

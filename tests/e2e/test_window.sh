@@ -2,6 +2,7 @@
 # The desktop window on a large desktop: its whole-number scale (what fits,
 # the settings file's choice, a bad setting), crisp pixels, and the pause menu
 # when the window loses the keyboard during play.
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
 # The shared server is only 320x240: this file brings its own 1920x1080
