@@ -133,6 +133,7 @@ EARLY_SIGNALS=(
     "TERM 143 0 150 300 500 700 900 1200 1500 1800 2100 2400 2700 3000"
     "INT 130 0 200 400 800 1100 1400 1700 2000 2300 2600 2900"
 )
+game_exe=$(readlink -f "$GAME_BIN")
 for row in "${EARLY_SIGNALS[@]}"; do
     read -r name want delays <<<"$row"
     bad=""
@@ -140,6 +141,13 @@ for row in "${EARLY_SIGNALS[@]}"; do
     for delay in $delays; do
         ( cd "$GAME_DIR" && exec "$GAME_BIN" >"$GAME_DIR/out" 2>"$GAME_DIR/err" ) &
         GAME_PID=$!
+        # The moments count from the game's own start: the shell that
+        # becomes the game ignores SIGINT until it does (a background job's
+        # shell), so an early one was lost and the game played on.
+        tries=0
+        until [ "$(readlink "/proc/$GAME_PID/exe" 2>/dev/null)" = "$game_exe" ] || [ $tries -ge 100000 ]; do
+            tries=$((tries + 1))
+        done
         sleep "$(awk "BEGIN { print $delay / 10000 }")"
         kill -"$name" "$GAME_PID"
         e2e_wait_exit 10
