@@ -31,8 +31,6 @@ cd "$(dirname "$0")/../.."
 BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST="${2:-build}"
 OUT="$BUILD/test-output-downloads"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 # stored_value: the settings file's checked values, read as the e2e tests do.
 source tests/e2e/lib.sh

@@ -15,14 +15,10 @@ BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST=$(cd "${2:-build}" && pwd)
 [ -x "$HOST/wm_close" ] || cmake --build "$HOST" --target wm_close >/dev/null
 OUT="$BUILD/test-output/full_screen"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start full_screen "$OUT"
 copy="$WINEPREFIX/drive_c/Games/Skarvelin"
-mkdir -p "$copy"
-cp "$BUILD/skarvelin.exe" "$copy/"
-cp -r "$BUILD/data" "$copy/data"
+wine_copy_game "$copy"
 
 # geometry: the game's window on show as WxH+X+Y, or nothing.
 geometry() {

@@ -27,8 +27,6 @@ BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST=$(cd "${2:-build}" && pwd)
 [ -x "$HOST/wm_close" ] || cmake --build "$HOST" --target wm_close >/dev/null
 OUT="$BUILD/test-output"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start game "$OUT"
 rec_pid=""
@@ -119,9 +117,7 @@ else fail "skarvelin.exe --version said '$said', not $version"; fi
 # A portable copy, as a player unpacks one: the .exe and data/ in a folder
 # whose name is not ASCII.
 copy="$WINEPREFIX/drive_c/Games/Zoë's Skarvelin"
-mkdir -p "$copy"
-cp "$BUILD/skarvelin.exe" "$copy/"
-cp -r "$BUILD/data" "$copy/data"
+wine_copy_game "$copy"
 start=$SECONDS
 parec -d game_sink.monitor --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
 rec_pid=$!
