@@ -92,9 +92,9 @@ end_game() {
 # The dumps of the game's own process, in the order callgrind wrote them.
 dumps() {
   local main
-  main=$(ls "$work" | sed -n 's/^cg\.\([0-9]*\)\.1$/\1/p' | head -n 1)
+  main=$(cd "$work" && printf '%s\n' cg.* | sed -n 's/^cg\.\([0-9]*\)\.1$/\1/p' | head -n 1)
   [ -n "$main" ] || return 0
-  ls "$work" | grep "^cg\.$main\.[0-9]*$" | sort -t. -k3 -n
+  (cd "$work" && printf '%s\n' cg.* | grep "^cg\.$main\.[0-9]*$" | sort -t. -k3 -n)
 }
 # The trigger of each dump, in order: flip_page() or run_game_loop().
 triggers() {
