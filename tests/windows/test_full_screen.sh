@@ -120,6 +120,7 @@ end_run() {
 # came (the prompts one press late), and a press held over two passes of the
 # menu engaged a row and let it go again.
 setup_prompt_at_once() {
+  # shellcheck disable=SC2034 # SCREEN and WINDOW: xdotool's too, kept local
   local where=$1 WIDTH HEIGHT X Y SCREEN WINDOW scale px
   wine_press 0.2 Escape
   sleep 1.5

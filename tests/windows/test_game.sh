@@ -41,6 +41,7 @@ wine_sound_server "$OUT"
 # window_shot WINDOW OUT: the window's own pixels, cut from the desktop (no
 # window manager: no frame around them).
 window_shot() {
+  # shellcheck disable=SC2034 # SCREEN and WINDOW: xdotool's too, kept local
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"

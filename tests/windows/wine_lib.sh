@@ -56,6 +56,7 @@ wine_start() {
 # wine_sound_server OUT: a PulseAudio server of the test's own, with a
 # silent sink "game_sink" to record from, found by Wine and the recorder
 # through XDG_RUNTIME_DIR; its pid in pulse_pid. Ended by the caller.
+# shellcheck disable=SC2034 # read by the callers, which end the server
 pulse_pid=""
 wine_sound_server() {
   mkdir -p "$work/pulse"
@@ -64,6 +65,7 @@ wine_sound_server() {
   export XDG_RUNTIME_DIR="$work/pulse"
   HOME="$work/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     -F "$work/pulse/game.pa" --log-target=file:"$1/pulse.log" >/dev/null 2>&1 &
+  # shellcheck disable=SC2034 # read by the callers, which end the server
   pulse_pid=$!
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || { echo "FAIL  the sound server did not start"; exit 1; }
@@ -128,7 +130,9 @@ wine_press() {
 # caller's shell, so not in a $(...)) to end and sets exit_status to its
 # status; past SECONDS the prefix's programs are ended, and the status is
 # then the kill's.
+# shellcheck disable=SC2034 # read by the callers
 exit_status=0
+# shellcheck disable=SC2034 # read by the callers
 wine_wait_exit() {
   local pid=$1
   for _ in $(seq $(($2 * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
