@@ -62,7 +62,7 @@ start_script() {
 # relink/<arch>/. The settings and log.txt are written there when it runs.
 make_launcher() {
   local version zip work folder arch bundle unpacked games=() stamp
-  version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  version=$(project_version)
   zip=build-handheld/skarvelin-$version-handheld-launcher.zip
   work=$(mktemp -d /tmp/skarvelin-launcher.XXXXXX)
   folder=$work/skarvelin
@@ -116,7 +116,7 @@ if [ "$ARCH" = amd64 ] && [ "$(dpkg --print-architecture)" != amd64 ]; then
   exit 1
 fi
 DIR=build-handheld/$ARCH
-VERSION=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION=$(project_version)
 [ -n "$VERSION" ] || { echo "handheld: no project VERSION in CMakeLists.txt" >&2; exit 1; }
 
 # What the build needs beyond the Allegro build's own packages: for ARM the

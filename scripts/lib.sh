@@ -5,9 +5,21 @@
 #   . "$(dirname "$0")/../../scripts/lib.sh"        (a script in tests/<folder>/)
 #
 # as_root runs a command as root, install_missing installs the Debian
-# packages a script needs, and step runs one step of a longer job and says
-# how long it took. Nothing here runs on its own when sourced but the
-# declarations of the step's records.
+# packages a script needs, step runs one step of a longer job and says how
+# long it took, and project_version reads the game's version. Nothing here
+# runs on its own when sourced but the declarations of the step's records
+# and of the clone's top folder.
+
+# The clone's top folder, as found when this file was sourced.
+SKARVELIN_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# project_version: the game's version, from the project() line of the
+# clone's CMakeLists.txt (the one place that gives it), as in the names of
+# the downloads. Called by scripts/test.sh, handheld.sh and windows.sh, and
+# by the handheld and Wine tests (through machine_lib.sh and wine_lib.sh).
+project_version() {
+  sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$SKARVELIN_TOP/CMakeLists.txt"
+}
 
 # as_root COMMAND...: runs COMMAND as root: as it is when this is root (CI's
 # machine, a container), through sudo otherwise. Called wherever a script

@@ -89,7 +89,7 @@ step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_con
 # refuses, then one boot of the arm64 machine, started from another folder
 # with no terminal.
 step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_launcher.sh \
-  "build-handheld/skarvelin-$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-handheld-launcher.zip" \
+  "build-handheld/skarvelin-$(project_version)-handheld-launcher.zip" \
   build-handheld/artifacts
 # Pads and Ctrl+C on the consoles: in one arm64 boot with no joydev, uinput
 # pads presented as a current handheld's built-in pad (SDL's own database),
@@ -126,7 +126,7 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
 # depends on.
 notices() {
   local v h=build-handheld w=build-windows
-  v=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  v=$(project_version)
   bash tests/package/test_notices.sh "$h/skarvelin-$v-amd64-handheld.tar.gz=$h/amd64/skarvelin.map" \
     "$h/skarvelin-$v-arm64-handheld.tar.gz=$h/arm64/skarvelin.map" \
     "$h/skarvelin-$v-armhf-handheld.tar.gz=$h/armhf/skarvelin.map" \

@@ -22,6 +22,8 @@
 # the timed steps out of stderr (they still go to steps.log).
 
 MACHINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$MACHINE_LIB_DIR/../../scripts/lib.sh" # project_version
 MACHINES_SH=$MACHINE_LIB_DIR/../../scripts/machines.sh
 # Debian's own python3 (scripts/machines.sh installs it): a python3 found
 # first on PATH may be a version manager's shim that takes a second to start,
@@ -354,4 +356,15 @@ exec 3>/tmp/pad
 wait_line $out/pad.out ready 10
 pad() { echo "$*" >&3; }
 GUEST
+}
+
+# has_lines FILE LINE...: whether FILE holds every LINE given, each as a
+# whole line; says which it lacks. Called by the checks of test_console.sh,
+# test_framebuffers.sh and test_launcher.sh.
+has_lines() {
+    local file=$1 line
+    shift
+    for line in "$@"; do
+        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
+    done
 }

@@ -37,7 +37,7 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 RECORDING=$here/../replay/level01.skrec
 trap 'machine_kill' EXIT
 
@@ -282,15 +282,6 @@ ended_cleanly() {
         { echo "    console after $name: $(cat "$out/$name.console")" >&2; return 1; }
     [ "$(cat "$out/$name.typed" 2>/dev/null)" = ok ] ||
         { echo "    tty1 read '$(cat "$out/$name.typed" 2>/dev/null)' after $name" >&2; return 1; }
-}
-
-# Whether FILE holds every LINE given, each as a whole line.
-has_lines() {
-    local file=$1 line
-    shift
-    for line in "$@"; do
-        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
-    done
 }
 
 # Converts the guest's PPM pictures to PNG artefacts.

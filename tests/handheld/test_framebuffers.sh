@@ -42,7 +42,7 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 RECORDING=$here/../replay/level01.skrec
 GRABS=6 # pictures taken of each run
 # The run that switches to another console and back between its grabs.
@@ -338,15 +338,6 @@ for i in range(grabs):
 # page; two whole ones, of two pages, must show the desktop's pages.
 sys.exit(0 if bad - torn <= 1 and len(found) >= 2 and len(set(found)) >= 2 else 1)
 PY
-}
-
-# Whether FILE holds every LINE given, each as a whole line.
-has_lines() {
-    local file=$1 line
-    shift
-    for line in "$@"; do
-        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
-    done
 }
 
 # Whether run NAME ended with STATUS.

@@ -44,7 +44,7 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(arm64 amd64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 trap 'machine_kill' EXIT
 
 machine_setup "${arches[@]}"
