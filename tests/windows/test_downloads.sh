@@ -35,7 +35,7 @@ source tests/windows/wine_lib.sh
 # stored_value: the settings file's checked values, read as the e2e tests do.
 source tests/e2e/lib.sh
 
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 name="skarvelin-$version-win64"
 zip="$BUILD/$name.zip"
 setup="$BUILD/$name-setup.exe"

@@ -78,7 +78,7 @@ for exe in skarvelin unit_tests replay; do
   done
 done
 # The icon and the version are in the game's resources.
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 resources=$(x86_64-w64-mingw32-objdump -h "$BUILD/skarvelin.exe" | awk '$2 == ".rsrc"')
 if [ -n "$resources" ] && strings -el "$BUILD/skarvelin.exe" | grep -qx "$version" &&
     strings -el "$BUILD/skarvelin.exe" | grep -qx 'Skarvelin, an arcade shooter'; then

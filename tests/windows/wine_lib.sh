@@ -13,6 +13,9 @@
 #   ...checks calling pass and fail...
 #   wine_summary WHAT       the count of failed checks, and the status
 
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh" # project_version
+
 failures=0
 
 # fail MESSAGE: one failed check, counted.
