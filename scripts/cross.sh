@@ -13,6 +13,8 @@
 # builds take from it is built here (configured first when the folder was
 # never made). Cross builds go to build-cross/<arch>. Each step prints its time.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -27,17 +29,6 @@ emulator() {
     arm64) echo qemu-aarch64 ;;
     armhf) echo qemu-arm ;;
   esac
-}
-
-# step NAME COMMAND...: runs a step, says how long it took, and returns the
-# command's status (a caller's "|| failures=..." turns set -e off in here).
-step() {
-  local name=$1 start=$SECONDS status=0
-  shift
-  echo "== $name"
-  "$@" || status=$?
-  echo "== $name: $((SECONDS - start)) s"
-  return "$status"
 }
 
 step "cross packages" bash scripts/setup-cross.sh build-cross/sysroot "${ARCHES[@]}"

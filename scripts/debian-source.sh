@@ -12,14 +12,14 @@
 # another clone on the machine) fetches nothing. Adds a deb-src entry for
 # Debian's main archive when apt has none.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 PACKAGE="${1:?usage: debian-source.sh PACKAGE [VERSION]}"
 VERSION="${2:-}"
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/skarvelin/sources"
 mkdir -p "$CACHE"
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 SRC_LIST=/etc/apt/sources.list.d/skarvelin-src.sources
 
 # A .dsc already here for the package (the newest, or the version asked for).
@@ -40,8 +40,8 @@ if [ -z "$dsc" ] || [ ! -f "$CACHE/$(orig_line "$dsc" | cut -d' ' -f2)" ]; then
     # shellcheck disable=SC1091
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "$codename" | $SUDO tee "$SRC_LIST" >/dev/null
-    $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+      "$codename" | as_root tee "$SRC_LIST" >/dev/null
+    as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
   fi
   # apt-get source fails when the Debian patch tarball is gone from the
   # archive; what it did fetch is checked below.

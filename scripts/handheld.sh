@@ -24,6 +24,8 @@
 # (make_launcher). Installs the Debian packages it needs. Each step prints
 # its time.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -60,7 +62,7 @@ start_script() {
 # relink/<arch>/. The settings and log.txt are written there when it runs.
 make_launcher() {
   local version zip work folder arch bundle unpacked games=() stamp
-  version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  version=$(project_version)
   zip=build-handheld/skarvelin-$version-handheld-launcher.zip
   work=$(mktemp -d /tmp/skarvelin-launcher.XXXXXX)
   folder=$work/skarvelin
@@ -114,17 +116,8 @@ if [ "$ARCH" = amd64 ] && [ "$(dpkg --print-architecture)" != amd64 ]; then
   exit 1
 fi
 DIR=build-handheld/$ARCH
-VERSION=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION=$(project_version)
 [ -n "$VERSION" ] || { echo "handheld: no project VERSION in CMakeLists.txt" >&2; exit 1; }
-
-# step NAME COMMAND...: runs a step and says how long it took.
-step() {
-  local label=$1 start=$SECONDS
-  shift
-  echo "== $label"
-  "$@"
-  echo "== $label: $((SECONDS - start)) s"
-}
 
 # What the build needs beyond the Allegro build's own packages: for ARM the
 # cross compilers, qemu-user and the target's static libpng, zlib and
@@ -136,18 +129,7 @@ packages() {
   else
     bash scripts/setup-cross.sh build-cross/sysroot "$ARCH"
   fi
-  local missing=() p
-  for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ "${#missing[@]}" -gt 0 ]; then
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq \
-      --no-install-recommends "${missing[@]}"
-  fi
+  install_missing "${wanted[@]}"
 }
 
 # The host build's data/ (and the icons beside it, which a build that copies

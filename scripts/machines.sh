@@ -24,6 +24,8 @@
 # the tools' sources: a second setup finds it made and does nothing. The
 # downloaded packages stay in machines/debs beside it.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 REPO=$PWD
 
@@ -34,9 +36,6 @@ TOOLS=(uinput_pad js_read fb_grab fb_mode console_state) # guest tools, one C fi
 # Bumped when the initramfs is made differently, so old machines are not reused.
 RECIPE=2
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
 APT=(apt-get -o DPkg::Lock::Timeout=900)
 
 # Folders half made when the script stops: removed on the way out.
@@ -51,30 +50,11 @@ note() {
 
 # Installs the host's packages that making and running the machines needs.
 install_host_packages() {
-  local packages=(qemu-system-x86 qemu-system-arm cpio kmod xz-utils zstd
-    gcc libc6-dev gcc-aarch64-linux-gnu libc6-dev-arm64-cross
-    python3 imagemagick util-linux coreutils) missing=() p need_update=0 foreign installed
   # The arm64 packages are downloaded through apt, which must know the
-  # architecture. Both lists are read whole before they are searched: grep -q
-  # leaving at the first match would cut the writer off (SIGPIPE), and
-  # pipefail would take that for a miss.
-  foreign=$(dpkg --print-foreign-architectures)
-  if ! grep -qx arm64 <<<"$foreign"; then
-    $SUDO dpkg --add-architecture arm64
-    need_update=1
-  fi
-  # One dpkg-query for all: each call reads dpkg's whole database.
-  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
-  for p in "${packages[@]}"; do
-    grep -q "^$p install ok installed$" <<<"$installed" || missing+=("$p")
-  done
-  if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" = 1 ]; then
-    echo "Installing: ${missing[*]}" >&2
-    $SUDO "${APT[@]}" update -qq
-    if [ "${#missing[@]}" -gt 0 ]; then
-      $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-    fi
-  fi
+  # architecture.
+  install_missing --arch arm64 qemu-system-x86 qemu-system-arm cpio kmod xz-utils zstd \
+    gcc libc6-dev gcc-aarch64-linux-gnu libc6-dev-arm64-cross \
+    python3 imagemagick util-linux coreutils
 }
 
 # The Debian architecture's name for a machine, checked.
@@ -97,7 +77,7 @@ package_versions() {
   lists=$( (stat -c '%n %s %Y' /var/lib/apt/lists/*_Packages* 2>/dev/null || true) | sha256sum | cut -c1-12)
   answers=$CACHE/versions-$lists.txt
   if [ ! -s "$answers" ]; then
-    ask_apt >"$answers.tmp" || { $SUDO "${APT[@]}" update -qq && ask_apt >"$answers.tmp"; } || {
+    ask_apt >"$answers.tmp" || { as_root "${APT[@]}" update -qq && ask_apt >"$answers.tmp"; } || {
       rm -f "$answers.tmp"
       echo "machines: apt knows no linux-image-ARCH or busybox-static for amd64 and arm64" >&2
       exit 1

@@ -22,67 +22,24 @@
 # build fails unless the Linux joystick driver and the game controller layer
 # are in libSDL2.a and no video or audio driver is.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
+# shellcheck source=SCRIPTDIR/console-lib.sh
+. "$(dirname "$0")/console-lib.sh"
 cd "$(dirname "$0")/.."
 SCRIPT="$PWD/scripts/$(basename "${BASH_SOURCE[0]}")"
 
-ARCH="${1:?usage: sdl-console.sh amd64|arm64|armhf}"
-case "$ARCH" in
-  amd64) TRIPLET=x86_64-linux-gnu; PROCESSOR=x86_64 ;;
-  arm64) TRIPLET=aarch64-linux-gnu; PROCESSOR=aarch64 ;;
-  armhf) TRIPLET=arm-linux-gnueabihf; PROCESSOR=arm ;;
-  *) echo "sdl-console: unknown architecture $ARCH (amd64, arm64, armhf)" >&2; exit 2 ;;
-esac
-NATIVE=0
-[ "$(dpkg --print-architecture)" = "$ARCH" ] && NATIVE=1
-
-CACHE="${XDG_CACHE_HOME:-${HOME:?neither XDG_CACHE_HOME nor HOME is set}/.cache}/skarvelin"
-OUT="$CACHE/sdl-console"
-
-# say TEXT: a progress line, on standard error (standard output is the prefix).
-say() { echo "sdl-console: $*" >&2; }
-
-sdl_tar=$(bash scripts/debian-source.sh libsdl2 | tail -n 1)
-case "$sdl_tar" in */libsdl2_2.26.5+dfsg.orig.tar.gz) ;; *)
-  echo "sdl-console: Debian offers $(basename "$sdl_tar"), not SDL 2.26.5" >&2; exit 1 ;; esac
-
-key=$({ sha256sum "$sdl_tar" | cut -d' ' -f1; sha256sum "$SCRIPT" | cut -d' ' -f1; } |
-  sha256sum | cut -c1-12)
-PREFIX="$OUT/$ARCH-$key"
-if [ -f "$PREFIX/.built" ]; then
-  say "$ARCH built before, in $PREFIX"
-  echo "$PREFIX"
-  exit 0
-fi
+console_arch sdl-console "${1:?usage: sdl-console.sh amd64|arm64|armhf}"
+sdl_tar=$(console_source libsdl2 libsdl2_2.26.5+dfsg.orig.tar.gz "SDL 2.26.5")
+console_prefix "$SCRIPT" "$sdl_tar"
 
 # --- what the build needs ------------------------------------------------------
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-PACKAGES=(cmake make binutils gcc)
-[ "$NATIVE" = 1 ] || PACKAGES+=("gcc-$TRIPLET")
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "installing ${missing[*]}"
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq >&2
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+console_packages cmake make binutils gcc
 
 # --- the build, aside -------------------------------------------------------------
-# Made in a folder of its own and moved in whole, as the Allegro build is.
-mkdir -p "$OUT"
-work=$(mktemp -d "$OUT/.$ARCH.XXXXXX")
-log="$work/build.log"
-exec 3>&2
-trap 'status=$?; if [ $status -ne 0 ] && cp "$log" "$OUT/$ARCH-$key.failed.log" 2>/dev/null; then
-  tail -n 40 "$log" >&3; echo "sdl-console: failed; the whole log is $OUT/$ARCH-$key.failed.log" >&3; fi
-  rm -rf "$work"' EXIT
-stage="$work/stage"
-: >"$log"
-tar -xzf "$sdl_tar" -C "$work"
-src="$work/SDL2-2.26.5"
+console_work
+tar -xzf "$sdl_tar" -C "$WORK"
+src="$WORK/SDL2-2.26.5"
 # SDL's dynamic API would let a variable of the environment load another SDL
 # with dlopen, which a static game cannot do. SDL turns it off only by an
 # edit of its header (a -D is refused), made here and checked: the one change
@@ -93,43 +50,14 @@ grep -q '^#if 1 /\* linked into a static game \*/$' "$dynapi" ||
   { echo "sdl-console: SDL's dynamic API could not be turned off in $dynapi" >&2; exit 1; }
 [ -f "$src/CMakeLists.txt" ] || { echo "sdl-console: no CMakeLists.txt in the SDL source" >&2; exit 1; }
 
-cmake_args=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
-  "-DCMAKE_INSTALL_PREFIX=$PREFIX" -Wno-dev --no-warn-unused-cli)
-if command -v ccache >/dev/null; then
-  if [ -z "${CCACHE_DIR:-}" ]; then
-    export CCACHE_DIR="$CACHE/ccache"
-    ccache --max-size=2G >/dev/null 2>&1 || true
-  fi
-  export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
-  cmake_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-if [ "$NATIVE" = 0 ]; then
-  cat >"$work/toolchain.cmake" <<EOF
-set(CMAKE_SYSTEM_NAME Linux)
-set(CMAKE_SYSTEM_PROCESSOR $PROCESSOR)
-set(CMAKE_C_COMPILER $TRIPLET-gcc)
-set(CMAKE_LIBRARY_ARCHITECTURE $TRIPLET)
-set(CMAKE_FIND_ROOT_PATH /usr/$TRIPLET)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(ENV{PKG_CONFIG_LIBDIR} /nonexistent)
-EOF
-  cmake_args+=("-DCMAKE_TOOLCHAIN_FILE=$work/toolchain.cmake")
-  NM="$TRIPLET-nm"
-  CC="$TRIPLET-gcc"
-else
-  NM="nm"
-  CC="gcc"
-fi
+console_cmake "/usr/$TRIPLET" /nonexistent
 
 # The subsystems a pad needs (events, joystick and game controller, threads,
 # timers, atomics, files for the mapping file) and nothing else. libudev is
 # left out even when its header is installed: without it SDL finds pads by
 # watching /dev/input, which every handheld's Linux has. No pkg-config
 # lookups reach the host's libraries (D-Bus, IBus, samplerate, ...).
-say "building SDL 2.26.5 for $ARCH in $work"
+say "building SDL 2.26.5 for $ARCH in $WORK"
 sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON
   -DSDL2_DISABLE_UNINSTALL=ON -DSDL_CCACHE=OFF -DSDL_RPATH=OFF
   -DSDL_ATOMIC=ON -DSDL_EVENTS=ON -DSDL_JOYSTICK=ON -DSDL_THREADS=ON -DSDL_TIMERS=ON -DSDL_FILE=ON
@@ -143,45 +71,32 @@ sdl_options=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=OFF -DSDL_TEST=OF
   -DSDL_ARTS=OFF -DSDL_NAS=OFF -DSDL_SNDIO=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF
   -DHAVE_LIBUDEV_H=0 -DPKG_CONFIG_EXECUTABLE=/nonexistent)
 {
-  cmake -S "$src" -B "$work/build" "${cmake_args[@]}" "${sdl_options[@]}"
-  cmake --build "$work/build" -j2
-  DESTDIR="$stage" cmake --install "$work/build"
-} >>"$log" 2>&1
+  cmake -S "$src" -B "$WORK/build" "${CMAKE_ARGS[@]}" "${sdl_options[@]}"
+  cmake --build "$WORK/build" -j2
+  DESTDIR="$STAGE" cmake --install "$WORK/build"
+} >>"$LOG" 2>&1
 
 # --- what went in ----------------------------------------------------------------
-lib="$stage$PREFIX/lib/libSDL2.a"
+LIBRARY=libSDL2.a
+lib="$STAGE$PREFIX/lib/libSDL2.a"
 [ -f "$lib" ] || { echo "sdl-console: no libSDL2.a was built" >&2; exit 1; }
-symbols=$("$NM" -A "$lib" 2>/dev/null)
-# has PATTERN WHAT: fails the build unless libSDL2.a's symbols match PATTERN.
-has() {
-  grep -qE "$1" <<<"$symbols" || { echo "sdl-console: no $2 in libSDL2.a" >&2; exit 1; }
-}
+SYMBOLS=$("$NM" -A "$lib" 2>/dev/null)
 has ' [DdR] SDL_LINUX_JoystickDriver$' "Linux joystick driver"
 has ' T SDL_GameControllerOpen$' "game controller layer"
 has ' T SDL_GameControllerAddMappingsFromRW$' "mapping reader"
-if grep -qE ' [DdRT] (X11_|Wayland_|KMSDRM_|ALSA_|PULSEAUDIO_|DSP_|SDL_UDEV_|HIDAPI_)' <<<"$symbols"; then
+if grep -qE ' [DdRT] (X11_|Wayland_|KMSDRM_|ALSA_|PULSEAUDIO_|DSP_|SDL_UDEV_|HIDAPI_)' <<<"$SYMBOLS"; then
   echo "sdl-console: libSDL2.a holds a video, audio, udev or HID driver" >&2
   exit 1
 fi
-if grep -qE ' U dlopen$' <<<"$symbols"; then
+if grep -qE ' U dlopen$' <<<"$SYMBOLS"; then
   echo "sdl-console: libSDL2.a calls dlopen, which a static game cannot" >&2
   exit 1
 fi
-grep -q '^#define HAVE_INOTIFY 1' "$stage$PREFIX/include/SDL2/SDL_config.h" ||
+grep -q '^#define HAVE_INOTIFY 1' "$STAGE$PREFIX/include/SDL2/SDL_config.h" ||
   { echo "sdl-console: SDL was built without inotify: pads plugged in later would not be seen" >&2; exit 1; }
 {
   echo "== SDL subsystems"
-  grep -E '^#define SDL_[A-Z]+_DISABLED' "$stage$PREFIX/include/SDL2/SDL_config.h" || true
-} >>"$log"
+  grep -E '^#define SDL_[A-Z]+_DISABLED' "$STAGE$PREFIX/include/SDL2/SDL_config.h" || true
+} >>"$LOG"
 
-{
-  echo "arch $ARCH ($TRIPLET), key $key"
-  sha256sum "$sdl_tar"
-  "$CC" --version | head -n 1
-} >"$stage$PREFIX/.built.tmp"
-cp "$log" "$stage$PREFIX/build.log"
-mv "$stage$PREFIX/.built.tmp" "$stage$PREFIX/.built"
-mv -T "$stage$PREFIX" "$PREFIX" 2>/dev/null || [ -f "$PREFIX/.built" ]
-rm -f "$OUT/$ARCH-$key.failed.log"
-say "$ARCH done: $PREFIX"
-echo "$PREFIX"
+console_install

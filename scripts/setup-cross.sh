@@ -15,17 +15,14 @@
 # The unpacked folders themselves are kept outside the clone (see below), for
 # every clone on the machine.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 
 SYSROOT_PARENT="${1:-build-cross/sysroot}"
 shift || true
 ARCHES=("$@")
 [ "${#ARCHES[@]}" -gt 0 ] || ARCHES=(arm64 armhf)
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-APT=(apt-get -o DPkg::Lock::Timeout=900)
 
 # The GNU triplet of a Debian architecture.
 triplet() {
@@ -41,15 +38,7 @@ SYSROOT_DEBS=(liballegro4-dev libloadpng4-dev libjpgalleg4-dev libaldmb1-dev
   liballegro4.4 libloadpng4.4 libjpgalleg4.4 libaldmb1)
 
 PACKAGES=(qemu-user)
-need_update=0
-# Read whole before it is searched: grep -q leaving at the first line would
-# cut dpkg off (SIGPIPE), and pipefail would take that for a missing one.
-foreign=$(dpkg --print-foreign-architectures)
 for a in "${ARCHES[@]}"; do
-  if ! grep -qx "$a" <<<"$foreign"; then
-    $SUDO dpkg --add-architecture "$a"
-    need_update=1
-  fi
   PACKAGES+=("g++-$(triplet "$a")"
     # What the cross-built programs load at run time under qemu (Multi-Arch: same).
     "libstdc++6:$a" "liballegro4.4:$a" "libloadpng4.4:$a" "libjpgalleg4.4:$a" "libaldmb1:$a" "libdumb1:$a"
@@ -58,19 +47,12 @@ for a in "${ARCHES[@]}"; do
     "libx11-dev:$a" "libasound2-dev:$a" "libsdl2-dev:$a")
 done
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" = 1 ]; then
-  echo "Installing: ${missing[*]}"
-  $SUDO "${APT[@]}" update -qq
-  if [ "${#missing[@]}" -gt 0 ]; then
-    $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-  fi
-else
-  echo "All cross packages present."
-fi
+# Each architecture is added to dpkg's first: the packages named :arm64 or
+# :armhf, and the downloads below, need it.
+arch_args=()
+for a in "${ARCHES[@]}"; do arch_args+=(--arch "$a"); done
+if [ -z "$(missing_packages "${PACKAGES[@]}")" ]; then echo "All cross packages present."; fi
+install_missing "${arch_args[@]}" "${PACKAGES[@]}"
 
 # The sysroot of each architecture: Allegro's packages unpacked, their
 # pkg-config files pointed at the folder. It is kept outside the clone, in
@@ -105,7 +87,7 @@ for a in "${ARCHES[@]}"; do
     # never sees half a sysroot, and the one that comes second keeps the first's.
     work=$(mktemp -d "$CACHE/.$a.XXXXXX")
     mkdir "$work/debs"
-    (cd "$work/debs" && "${APT[@]}" -o APT::Sandbox::User=root download -qq "${pinned_debs[@]}")
+    (cd "$work/debs" && apt-get -o DPkg::Lock::Timeout=900 -o APT::Sandbox::User=root download -qq "${pinned_debs[@]}")
     for deb in "$work"/debs/*.deb; do dpkg-deb -x "$deb" "$work"; done
     for pc in "$work/usr/lib/$(triplet "$a")/pkgconfig"/*.pc; do
       sed -i "s|^prefix=/usr\$|prefix=$root/usr|" "$pc"

@@ -2,6 +2,8 @@
 # Installs every Debian package the game, its data generator and its tests need.
 # Safe to run again: apt-get skips what is already there.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 
 PACKAGES=(
   build-essential cmake pkg-config ccache
@@ -12,26 +14,14 @@ PACKAGES=(
   xvfb xdotool imagemagick x11-utils
   xmp
   clang libclang-rt-14-dev
-  valgrind
+  valgrind shellcheck
   desktop-file-utils appstream lintian dpkg-dev file
   openbox weston xwayland
   pulseaudio pulseaudio-utils libasound2-plugins alsa-utils libasound2-dev
 )
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ "${#missing[@]}" -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  # Another install may hold dpkg's lock for a while (a second checkout's setup).
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
-else
+if [ -z "$(missing_packages "${PACKAGES[@]}")" ]; then
   echo "All packages present."
+else
+  install_missing "${PACKAGES[@]}"
 fi

@@ -14,60 +14,22 @@
 # beside it (scripts/setup-cross.sh): a second run on the same machine, even
 # from another clone, recompiles nothing that has not changed.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 
 # Every step runs, whatever failed before it, unless it needs what a failed
-# step makes (a build): then it is skipped and says which. One flaky check
-# must not hide the state of everything after it.
-times=()
-declare -A verdict=()  # step name -> passed, FAILED or skipped
+# step makes (a build): then it is skipped and says which (step in
+# scripts/lib.sh). One flaky check must not hide the state of everything
+# after it. Each step's output is also kept whole in build-logs/, and the end
+# of a failed step's is printed again just before the summary: a reader who
+# sees only the last lines of a long run still sees why it failed.
+STEP_MARK="==="
+STEP_LOGS=build-logs
+STEP_GO_ON=1
+rm -rf "$STEP_LOGS"
 run_start=$SECONDS
-# Each step's output is also kept whole in build-logs/, and the end of a
-# failed step's is printed again just before the summary: a reader who sees
-# only the last lines of a long run still sees why it failed.
-log_dir=build-logs
-rm -rf "$log_dir"
-mkdir -p "$log_dir"
-failed_logs=()
-# step NAME [--after STEP]... COMMAND...: runs a step unless a step it needs
-# did not pass, says how long it took and keeps its verdict. Never fails
-# itself: the summary and the exit status at the end tell.
-step() {
-  local name=$1 start=$SECONDS status=0 need
-  shift
-  while [ "${1:-}" = --after ]; do
-    need=$2
-    shift 2
-    if [ "${verdict[$need]:-not run}" != passed ]; then
-      verdict[$name]=skipped
-      times+=("$(printf '%5s    %s: skipped (needs "%s", %s)' - "$name" "$need" "${verdict[$need]:-not run}")")
-      echo "=== $name: skipped, it needs \"$need\" (${verdict[$need]:-not run})"
-      return 0
-    fi
-  done
-  echo "=== $name"
-  local log="$log_dir/${name// /-}.log"
-  "$@" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
-  if [ "$status" = 0 ]; then
-    verdict[$name]=passed
-  else
-    verdict[$name]=FAILED
-    failed_logs+=("$log")
-  fi
-  times+=("$(printf '%5d s  %s: %s' $((SECONDS - start)) "$name" "${verdict[$name]}")")
-  echo "=== $name: $((SECONDS - start)) s, ${verdict[$name]}"
-}
-summary() {
-  local log
-  for log in "${failed_logs[@]}"; do
-    echo "=== the last lines of $log"
-    tail -n 40 "$log"
-  done
-  echo "=== times and verdicts"
-  printf '%s\n' "${times[@]}"
-  printf '%5d s  %s\n' $((SECONDS - run_start)) "in all"
-}
-trap summary EXIT
+trap 'step_summary "$run_start"' EXIT
 
 step "setup" bash scripts/setup.sh
 
@@ -127,7 +89,7 @@ step "handheld consoles" --after "handheld bundles" bash tests/handheld/test_con
 # refuses, then one boot of the arm64 machine, started from another folder
 # with no terminal.
 step "handheld launcher" --after "handheld bundles" bash tests/handheld/test_launcher.sh \
-  "build-handheld/skarvelin-$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-handheld-launcher.zip" \
+  "build-handheld/skarvelin-$(project_version)-handheld-launcher.zip" \
   build-handheld/artifacts
 # Pads and Ctrl+C on the consoles: in one arm64 boot with no joydev, uinput
 # pads presented as a current handheld's built-in pad (SDL's own database),
@@ -164,7 +126,7 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
 # depends on.
 notices() {
   local v h=build-handheld w=build-windows
-  v=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  v=$(project_version)
   bash tests/package/test_notices.sh "$h/skarvelin-$v-amd64-handheld.tar.gz=$h/amd64/skarvelin.map" \
     "$h/skarvelin-$v-arm64-handheld.tar.gz=$h/arm64/skarvelin.map" \
     "$h/skarvelin-$v-armhf-handheld.tar.gz=$h/armhf/skarvelin.map" \
@@ -204,8 +166,7 @@ step "ThreadSanitizer" --after "host build" bash tests/tsan/run.sh "$PWD/build" 
 step "fuzz" bash tests/fuzz/run.sh 25
 
 # The status: 0 only when every step passed.
-failed_steps=0
-for name in "${!verdict[@]}"; do [ "${verdict[$name]}" = passed ] || failed_steps=$((failed_steps + 1)); done
+failed_steps=$(step_failures)
 if [ "$failed_steps" -gt 0 ]; then
   echo "=== $failed_steps steps failed or were skipped"
   exit 1

@@ -20,6 +20,8 @@
 # The check leaves the program's screenshot in
 # ${XDG_CACHE_HOME:-~/.cache}/skarvelin/mingw64/check/smoke.png.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 MODE="${1:-build}"
@@ -33,9 +35,6 @@ CACHE="${XDG_CACHE_HOME:-${HOME:?neither XDG_CACHE_HOME nor HOME is set}/.cache}
 MINGW="$CACHE/mingw64"
 JOBS=2
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-
 # say MESSAGE: a progress line, on stderr (stdout carries the prefix).
 say() { echo "$*" >&2; }
 
@@ -47,19 +46,7 @@ say() { echo "$*" >&2; }
 PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build pkgconf
   xz-utils bzip2 wine64 wine xvfb imagemagick xdotool fonts-liberation
   pulseaudio pulseaudio-utils nsis zip unzip)
-# One dpkg-query for all (it names a package once per architecture installed).
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
-  awk '/ install ok installed$/ { print $1 }' || true)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+install_missing "${PACKAGES[@]}"
 
 # --- the sources ---------------------------------------------------------------
 # source_tarball PACKAGE UPSTREAM_VERSION: the tarball's path, refused when
@@ -371,24 +358,13 @@ the .exe then needs no DLL but Windows' own.
 EOF
 }
 
-# step NAME FUNCTION: runs one library's build with its output in a log
-# (kept in $LOGS, the last build's), says how long it took, and shows the
-# log's end when it fails.
-step() {
-  local name=$1 start=$SECONDS log="$LOGS/$1.log"
-  shift
-  say "== $name"
-  if ! "$@" 3>&2 >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    say "== $name FAILED (whole log: $log)"
-    return 1
-  fi
-  say "== $name: $((SECONDS - start)) s"
-}
-
+# Each library's build is a step (scripts/lib.sh) whose output goes to a log
+# alone, kept in $LOGS (the last build's); its end is shown when it fails.
+# The steps' lines go to stderr with the rest of the progress.
 build_prefix() {
   rm -rf "$prefix" "$BUILD" "$STAGE" "$LOGS"
   mkdir -p "$BUILD" "$STAGE" "$LOGS"
+  local STEP_LOGS=$LOGS STEP_QUIET=1
   step zlib build_zlib
   step libpng build_libpng
   step freetype build_freetype
@@ -413,7 +389,7 @@ if [ ! -f "$prefix/.complete" ]; then
   if [ ! -f "$prefix/.complete" ]; then
     say "Building the Windows libraries into $prefix"
     start=$SECONDS
-    build_prefix
+    build_prefix >&2
     say "== all libraries: $((SECONDS - start)) s"
     # Prefixes of other keys unused for a week (another clone may be at
     # another version of this script) go; each run marks the one it uses.

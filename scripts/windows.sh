@@ -19,6 +19,8 @@
 # configured and brought up to date first, as the ARM cross builds do. Each
 # step prints its time.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -61,7 +63,7 @@ made() {
   echo "made $1, $(stat -c %s "$1") bytes ($((SECONDS - $2)) s)"
 }
 
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 name="skarvelin-$version-win64"
 # The game the downloads carry: stripped of its debugging information (half
 # of its size), which stays beside the build in skarvelin.exe.debug for crash

@@ -17,7 +17,8 @@ GAME_BIN=$(readlink -f "${1:?usage: attract_watch.sh build/skarvelin [SECONDS] [
 SECONDS_TO_WATCH=${2:-600}
 OUT=${3:-$(dirname "$GAME_BIN")/attract-watch}
 MAX_STILL=${MAX_STILL:-2}
-export GAME_BIN DATA_SRC=$(dirname "$GAME_BIN")/data
+DATA_SRC=$(dirname "$GAME_BIN")/data
+export GAME_BIN DATA_SRC
 source "$here/lib.sh"
 
 rm -rf "$OUT"

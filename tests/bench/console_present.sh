@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Instructions per frame of the console's scaled present on ARM, counted
-# under qemu-user by a plugin of its own (tests/bench/insn_count.c): the
-# cross-built frame_bench plays the same frames of idle and of flying play
-# without showing them and showing each at 2x (800x480) and 3x (1280x720)
-# as the console does on a fixed 32-bit frame buffer; the difference,
-# divided by the frames, is the present's cost.
+# under qemu-user by the benchmarks' plugin (tests/bench/count_instructions.c,
+# built by qemu_plugin.sh, counting the whole run): the cross-built
+# frame_bench plays the same frames of idle and of flying play without
+# showing them and showing each at 2x (800x480) and 3x (1280x720) as the
+# console does on a fixed 32-bit frame buffer; the difference, divided by the
+# frames, is the present's cost.
 #
 #   bash tests/bench/console_present.sh [CROSS_BUILD] [FRAMES]
 #
@@ -20,8 +21,7 @@ case "$(file -b "$build/frame_bench")" in
 *ARM*) qemu="qemu-arm" ;;
 *) echo "console_present.sh: $build/frame_bench is no ARM program" >&2; exit 1 ;;
 esac
-plugin=$(cd "$build" && pwd)/insn_count.so
-gcc -shared -fPIC -O2 -Wall -Wextra -o "$plugin" "$(dirname "$0")/insn_count.c"
+plugin=$(bash "$(dirname "$0")/qemu_plugin.sh")
 sysroot=$(sed -n 's/^CMAKE_SYSROOT:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 
 # The instructions of one run: frame_bench --console-present SCALE WHAT FRAMES.

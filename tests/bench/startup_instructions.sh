@@ -16,8 +16,8 @@
 # flip and when the game loop starts: the first flip after that is the
 # title's first frame. The count of each step of the start-up (up to each
 # flip: the grid, then the progress squares) is printed before the total.
-# ARM is counted by a qemu plugin of our own (count_instructions.c, built
-# against the plugin header of Debian's qemu source, kept in the cache) up to
+# ARM is counted by a qemu plugin of our own (count_instructions.c, built by
+# qemu_plugin.sh against the plugin header of Debian's qemu source) up to
 # the start of the title's first flip. Either way the game is then ended
 # with a quit signal.
 set -euo pipefail
@@ -50,20 +50,7 @@ mkdir -p "$work/home" "$work/game"
 ln -s "$build/data" "$work/game/data"
 
 # The qemu plugin, built once per plugin source and qemu version.
-qemu_plugin() {
-  local tarball key dir
-  tarball=$(bash "$here/../../scripts/debian-source.sh" qemu) || return 1
-  key=$({ cat "$here/count_instructions.c"; basename "$tarball"; } | sha256sum | cut -c1-12)
-  dir=${XDG_CACHE_HOME:-$HOME/.cache}/skarvelin/qemu-plugin/$key
-  if [ ! -f "$dir/count_instructions.so" ]; then
-    mkdir -p "$dir"
-    tar -xJf "$tarball" -C "$dir" --wildcards --strip-components=3 '*/include/qemu/qemu-plugin.h'
-    gcc -O2 -Wall -Wextra -shared -fPIC -I "$dir" -o "$dir/count_instructions.so.tmp" \
-      "$here/count_instructions.c" && mv "$dir/count_instructions.so.tmp" "$dir/count_instructions.so"
-  fi
-  echo "$dir/count_instructions.so"
-}
-if [ -n "$emulator" ]; then plugin=$(qemu_plugin); fi
+if [ -n "$emulator" ]; then plugin=$(bash "$here/qemu_plugin.sh"); fi
 
 # A desktop of its own, on the first free display number Xvfb finds.
 exec 3>"$work/display"
@@ -105,9 +92,9 @@ end_game() {
 # The dumps of the game's own process, in the order callgrind wrote them.
 dumps() {
   local main
-  main=$(ls "$work" | sed -n 's/^cg\.\([0-9]*\)\.1$/\1/p' | head -n 1)
+  main=$(cd "$work" && printf '%s\n' cg.* | sed -n 's/^cg\.\([0-9]*\)\.1$/\1/p' | head -n 1)
   [ -n "$main" ] || return 0
-  ls "$work" | grep "^cg\.$main\.[0-9]*$" | sort -t. -k3 -n
+  (cd "$work" && printf '%s\n' cg.* | grep "^cg\.$main\.[0-9]*$" | sort -t. -k3 -n)
 }
 # The trigger of each dump, in order: flip_page() or run_game_loop().
 triggers() {

@@ -22,6 +22,8 @@
 # the timed steps out of stderr (they still go to steps.log).
 
 MACHINE_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$MACHINE_LIB_DIR/../../scripts/lib.sh" # project_version
 MACHINES_SH=$MACHINE_LIB_DIR/../../scripts/machines.sh
 # Debian's own python3 (scripts/machines.sh installs it): a python3 found
 # first on PATH may be a version manager's shim that takes a second to start,
@@ -285,5 +287,84 @@ pixels_are() {
     for spot in "$@"; do
         got=$(pixel "$file" "${spot%%=*}")
         [ "$got" = "${spot#*=}" ] || { echo "    $file at ${spot%%=*}: $got, not ${spot#*=}" >&2; return 1; }
+    done
+}
+
+# Unpacks a handheld bundle as a guest's game folder: machine_unpack_bundle
+# ARCHIVE SHARE [RECORDING]. SHARE is made afresh with the bundle's folder as
+# SHARE/game, an empty SHARE/out for what the guest writes, and RECORDING,
+# when given, as SHARE/rec.skrec. Called by test_console.sh,
+# test_framebuffers.sh and test_pads.sh before each boot.
+machine_unpack_bundle() {
+    local archive=$1 share=$2 recording=${3:-}
+    rm -rf "$share"
+    mkdir -p "$share/out"
+    tar -xzf "$archive" -C "$share"
+    mv "$share"/skarvelin-*/ "$share/game"
+    [ -z "$recording" ] || cp "$recording" "$share/rec.skrec"
+}
+
+# Prints what every guest script of the handheld tests starts with (busybox
+# sh, run on tty1 by the guest's init): `out`, the share's folder for what
+# the guest writes; `say TEXT`, a line on the serial line for the host;
+# `running`, whether the game started last ($game) still runs (not ended, nor
+# ended and unwaited for); `wait_line FILE ERE SECONDS`, a wait for a line in
+# FILE; `start_game NAME ARGS...`, the game started on tty1 in the
+# background, its output in out/NAME.out and out/NAME.err. Options:
+#   --give-up   wait_line gives up at once, with or without the line, when
+#               the game has ended (for tests where a game may end at start)
+#   --pad       uinput_pad started on a pipe, so that the script presses the
+#               pad's buttons with `pad WORDS...` when the game is ready for
+#               them (tests/handheld/guest/uinput_pad.c), and waited for
+# Called by the guest scripts of test_console.sh, test_framebuffers.sh and
+# test_pads.sh.
+machine_guest_prelude() {
+    local give_up=0 pad=0
+    while [ "$#" -gt 0 ]; do
+        case $1 in
+        --give-up) give_up=1 ;;
+        --pad) pad=1 ;;
+        esac
+        shift
+    done
+    echo "give_up=$give_up"
+    cat <<'GUEST'
+out=/share/out
+say() { echo "test: $*" >$MACHINE_SERIAL; }
+running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
+wait_line() {
+    i=0
+    while ! grep -q -E -- "$2" "$1" 2>/dev/null; do
+        i=$((i + 1))
+        [ $i -gt $(($3 * 10)) ] && { say "no /$2/ in $1"; return 1; }
+        [ $give_up = 0 ] || running || { grep -q -E -- "$2" "$1" 2>/dev/null; return; }
+        sleep 0.1
+    done
+}
+start_game() {
+    name=$1
+    shift
+    (cd /share/game && exec ./skarvelin "$@" </dev/tty1 >$out/$name.out 2>$out/$name.err) &
+    game=$!
+}
+GUEST
+    [ "$pad" = 1 ] || return 0
+    cat <<'GUEST'
+mkfifo /tmp/pad
+uinput_pad -v /tmp/pad >$out/pad.out 2>$out/pad.err &
+exec 3>/tmp/pad
+wait_line $out/pad.out ready 10
+pad() { echo "$*" >&3; }
+GUEST
+}
+
+# has_lines FILE LINE...: whether FILE holds every LINE given, each as a
+# whole line; says which it lacks. Called by the checks of test_console.sh,
+# test_framebuffers.sh and test_launcher.sh.
+has_lines() {
+    local file=$1 line
+    shift
+    for line in "$@"; do
+        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
     done
 }

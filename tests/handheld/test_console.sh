@@ -37,45 +37,20 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 RECORDING=$here/../replay/level01.skrec
 trap 'machine_kill' EXIT
 
 machine_setup "${arches[@]}"
 
-# Unpacks ARCH's bundle as the guest's game folder: SHARE/game.
-unpack_bundle() {
-    local arch=$1 share=$2
-    mkdir -p "$share"
-    tar -xzf "$handheld/skarvelin-$version-$arch-handheld.tar.gz" -C "$share"
-    mv "$share/skarvelin-$version" "$share/game"
-    cp "$RECORDING" "$share/rec.skrec"
-    mkdir -p "$share/out"
-}
-
-# What every guest script starts with: the game's helpers. `start_game NAME
-# ARGS...` starts the game on tty1 in the background (output in out/NAME.*),
-# `wait_line FILE ERE SECONDS` waits for a line, `finish NAME` waits for the
-# game's end and notes its status and the console's state, `typed NAME` asks
-# the host to type a line and keeps what tty1 reads.
+# What every guest script starts with: machine_guest_prelude's helpers and
+# the pad (tests/handheld/machine_lib.sh), and the game's own. `finish NAME`
+# waits for the game's end and notes its status and the console's state,
+# `sight NAME` asks the host for a screendump, `typed NAME` asks the host to
+# type a line and keeps what tty1 reads.
 guest_prelude() {
+    machine_guest_prelude --pad
     cat <<'EOF'
-out=/share/out
-say() { echo "test: $*" >$MACHINE_SERIAL; }
-wait_line() {
-    i=0
-    while ! grep -q -E -- "$2" "$1" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt $(($3 * 10)) ] && { say "no /$2/ in $1"; return 1; }
-        sleep 0.1
-    done
-}
-start_game() {
-    name=$1
-    shift
-    (cd /share/game && exec ./skarvelin "$@" </dev/tty1 >$out/$name.out 2>$out/$name.err) &
-    game=$!
-}
 finish() {
     wait $game
     echo "$?" >$out/$1.status
@@ -96,15 +71,6 @@ typed() {
     read -r -t 40 line
     echo "$line" >$out/$1.typed
 }
-# The pad, fed through a pipe so the script presses its buttons when the
-# game is ready for them.
-mkfifo /tmp/pad
-uinput_pad -v /tmp/pad >$out/pad.out 2>$out/pad.err &
-exec 3>/tmp/pad
-wait_line $out/pad.out ready 10
-pad() { echo "$*" >&3; }
-# Whether the game is still running (not ended, nor ended and unwaited for).
-running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
 # Leaves the title with the pad's START once the game is up: pressed again
 # every few seconds until the level's line comes (a slow machine may still be
 # fading the title in, and a button held from before a screen counts only
@@ -318,15 +284,6 @@ ended_cleanly() {
         { echo "    tty1 read '$(cat "$out/$name.typed" 2>/dev/null)' after $name" >&2; return 1; }
 }
 
-# Whether FILE holds every LINE given, each as a whole line.
-has_lines() {
-    local file=$1 line
-    shift
-    for line in "$@"; do
-        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
-    done
-}
-
 # Converts the guest's PPM pictures to PNG artefacts.
 keep_pictures() {
     local from=$1 prefix=$2 f
@@ -338,8 +295,7 @@ keep_pictures() {
 
 test_amd64() {
     local share=$artifacts/amd64-share out
-    rm -rf "$share"
-    unpack_bundle amd64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-amd64-handheld.tar.gz" "$share" "$RECORDING"
     out=$share/out
     amd64_script >"$share/run.sh"
     (cd "$host_build" && ./replay --pages "$RECORDING" "$artifacts/level01-pages.txt" >/dev/null)
@@ -399,8 +355,7 @@ scaled_on_black() {
 
 test_arm64() {
     local share=$artifacts/arm64-share out measure
-    rm -rf "$share"
-    unpack_bundle arm64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-arm64-handheld.tar.gz" "$share" "$RECORDING"
     out=$share/out
     arm64_script >"$share/run.sh"
     run_machine arm64 "$share" 900

@@ -42,7 +42,7 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 RECORDING=$here/../replay/level01.skrec
 GRABS=6 # pictures taken of each run
 # The run that switches to another console and back between its grabs.
@@ -77,36 +77,16 @@ PANELS_ARM64="640 480
 1024 600
 1280 720"
 
-# Unpacks ARCH's bundle as the guest's game folder: SHARE/game.
-unpack_bundle() {
-    local arch=$1 share=$2
-    rm -rf "$share"
-    mkdir -p "$share/out"
-    tar -xzf "$handheld/skarvelin-$version-$arch-handheld.tar.gz" -C "$share"
-    mv "$share/skarvelin-$version" "$share/game"
-    cp "$RECORDING" "$share/rec.skrec"
-}
-
 # What both guests' scripts start with. `run_case NAME FB ARGS...` plays the
 # recording on frame buffer FB, takes GRABS pictures two seconds apart and
 # ends the game with TERM; `start_only NAME FB ARGS...` starts a game that
 # should end by itself within a minute (ended with TERM else). Each notes
 # its output, status and the frame buffer's mode and layout before and after.
 guest_prelude() {
+    machine_guest_prelude --give-up --pad
     echo "GRABS=$GRABS SWITCH_CASE=$SWITCH_CASE"
     cat <<'EOF'
-out=/share/out
-say() { echo "test: $*" >$MACHINE_SERIAL; }
-running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
-wait_line() {
-    i=0
-    while ! grep -q -E -- "$2" "$1" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt $(($3 * 10)) ] && { say "no /$2/ in $1"; return 1; }
-        running || { grep -q -E -- "$2" "$1" 2>/dev/null; return; }
-        sleep 0.1
-    done
-}
+# The game on frame buffer FB (in place of machine_guest_prelude's).
 start_game() {
     name=$1 fb=$2
     shift 2
@@ -119,11 +99,6 @@ finish() {
     echo "$?" >$out/$name.status
     fb_mode -d $fb show layout >$out/$name.after 2>&1
 }
-mkfifo /tmp/pad
-uinput_pad -v /tmp/pad >$out/pad.out 2>$out/pad.err &
-exec 3>/tmp/pad
-wait_line $out/pad.out ready 10
-pad() { echo "$*" >&3; }
 # START, again every few seconds until the level's line comes.
 start_play() {
     wait_line $out/$name.err '^Loading data/boss.png$' 180 || return 1
@@ -369,15 +344,6 @@ sys.exit(0 if hard == 0 and len(found) >= 2 and len(set(found)) >= 2 else 1)
 PY
 }
 
-# Whether FILE holds every LINE given, each as a whole line.
-has_lines() {
-    local file=$1 line
-    shift
-    for line in "$@"; do
-        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
-    done
-}
-
 # Whether run NAME ended with STATUS.
 ended_with() {
     local got
@@ -411,7 +377,7 @@ check_scaled() {
 
 test_amd64() {
     local share=$artifacts/fb-amd64-share out w h bits name
-    unpack_bundle amd64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-amd64-handheld.tar.gz" "$share" "$RECORDING"
     out=$share/out
     amd64_script >"$share/run.sh"
     MACHINE_QUIET=1 run_machine amd64 "$share" 1500
@@ -453,7 +419,7 @@ bar_fps() {
 
 test_arm64() {
     local share=$artifacts/fb-arm64-share out gpus=() w h scale tck name what
-    unpack_bundle arm64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-arm64-handheld.tar.gz" "$share" "$RECORDING"
     out=$share/out
     arm64_script >"$share/run.sh"
     while read -r w h; do gpus+=(-device "virtio-gpu-pci,xres=$w,yres=$h"); done <<<"$PANELS_ARM64"

@@ -29,7 +29,7 @@ zip=$(readlink -f "$1")
 artifacts=$2
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 MAPPING="03000000de2800000112000001000000,Test pad,a:b0,b:b1,start:b7,platform:Linux,"
 work=$(mktemp -d /tmp/skarvelin-launcher-test.XXXXXX)
 trap 'machine_kill; rm -rf "$work"' EXIT
@@ -169,15 +169,6 @@ machine_wait_end 5 || true
 cp "$MACHINE_RUN/serial.log" "$artifacts/launcher-serial.log"
 out=$share/out
 log=$share/ports/skarvelin/log.txt
-
-# Whether FILE holds every LINE given, each as a whole line.
-has_lines() {
-    local file=$1 line
-    shift
-    for line in "$@"; do
-        grep -q -x -F -- "$line" "$file" || { echo "    $file lacks: $line" >&2; return 1; }
-    done
-}
 
 # Whether the screendump shows a picture in the display's middle (many
 # colours), not the black of an empty console.

@@ -44,7 +44,7 @@ arches=("$@")
 [ "${#arches[@]}" -gt 0 ] || arches=(arm64 amd64)
 mkdir -p "$artifacts"
 artifacts=$(cd "$artifacts" && pwd)
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+version=$(project_version)
 trap 'machine_kill' EXIT
 
 machine_setup "${arches[@]}"
@@ -54,41 +54,16 @@ machine_setup "${arches[@]}"
 # to BTN_BASE6 (SDL numbers them 0 to 11), its d-pad the axes X and Y.
 MADEUP_MAPPING="03000000341200007856000000010000,Skarvelin Test Pad,a:b1,b:b2,x:b0,y:b3,leftshoulder:b4,rightshoulder:b5,lefttrigger:b6,righttrigger:b7,back:b8,start:b9,dpleft:-a0,dpright:+a0,dpup:-a1,dpdown:+a1,platform:Linux,"
 
-# Unpacks ARCH's bundle as the guest's game folder: SHARE/game.
-unpack_bundle() {
-    local arch=$1 share=$2
-    rm -rf "$share"
-    mkdir -p "$share/out"
-    tar -xzf "$handheld/skarvelin-$version-$arch-handheld.tar.gz" -C "$share"
-    mv "$share/skarvelin-$version" "$share/game"
-}
-
-# What both guest scripts start with. `start_game NAME ARGS...` starts the
-# game on tty1 in the background (output in out/NAME.*), `wait_line FILE ERE SECONDS` waits for a line,
-# `finish NAME` waits (at most 40 s, then kills it) for the game's end and
-# notes its status and the console's state, `keys NAME KEY...` asks the host
-# to type on the keyboard and waits until it has, `sight NAME` asks it for a
-# screendump (arm64) and waits for it.
+# What both guest scripts start with: machine_guest_prelude's helpers
+# (tests/handheld/machine_lib.sh) and these. `finish NAME` waits (at most
+# 40 s, then kills it) for the game's end and notes its status and the
+# console's state, `keys NAME KEY...` asks the host to type on the keyboard
+# and waits until it has, `sight NAME` asks it for a screendump (arm64) and
+# waits for it.
 guest_prelude() {
+    machine_guest_prelude
     cat <<'EOF'
-out=/share/out
-say() { echo "test: $*" >$MACHINE_SERIAL; }
-wait_line() {
-    i=0
-    while ! grep -q -E -- "$2" "$1" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt $(($3 * 10)) ] && { say "no /$2/ in $1"; return 1; }
-        sleep 0.1
-    done
-}
 count_lines() { grep -c -E -- "$2" "$1" 2>/dev/null || true; }
-start_game() {
-    name=$1
-    shift
-    (cd /share/game && exec ./skarvelin "$@" </dev/tty1 >$out/$name.out 2>$out/$name.err) &
-    game=$!
-}
-running() { [ -e /proc/$game ] && ! grep -q ') Z' /proc/$game/stat; }
 finish() {
     i=0
     while running && [ $i -lt 400 ]; do sleep 0.1; i=$((i + 1)); done
@@ -328,7 +303,7 @@ best_kept() {
 
 test_arm64() {
     local share=$artifacts/pads-arm64-share out start=$SECONDS
-    unpack_bundle arm64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-arm64-handheld.tar.gz" "$share"
     out=$share/out
     echo "$MADEUP_MAPPING" >"$share/madeup.txt"
     { echo "PADS_KEEP_JOYDEV=${PADS_KEEP_JOYDEV:-0}"; arm64_script; } >"$share/run.sh"
@@ -359,7 +334,7 @@ test_arm64() {
 
 test_amd64() {
     local share=$artifacts/pads-amd64-share out start=$SECONDS ctrl
-    unpack_bundle amd64 "$share"
+    machine_unpack_bundle "$handheld/skarvelin-$version-amd64-handheld.tar.gz" "$share"
     out=$share/out
     amd64_script >"$share/run.sh"
     run_machine amd64 "$share" 900

@@ -9,8 +9,8 @@
 set -u
 BUILD_DIR=$(readlink -f "$1")
 source "$(dirname "$0")/../e2e/lib.sh"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh" # as_root
 SCRATCH=$(mktemp -d /tmp/skarvelin-package.XXXXXX)
 E2E_DESKTOP_PID=""
 trap '[ -n "$E2E_DESKTOP_PID" ] && kill $E2E_DESKTOP_PID 2>/dev/null; rm -rf "$SCRATCH"' EXIT
@@ -39,7 +39,7 @@ e2e_check "lintian reports no errors" bash -c \
 
 # --- install, play, remove -------------------------------------------------------------
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq "$deb" >"$SCRATCH/install.log" 2>&1
+as_root apt-get -o DPkg::Lock::Timeout=900 install -y -qq "$deb" >"$SCRATCH/install.log" 2>&1
 e2e_check "apt-get install ./skarvelin_<version>_amd64.deb" \
     bash -c "dpkg-query -W -f='\${Status}' skarvelin | grep -q 'install ok installed'"
 dpkg -L skarvelin | sort >"$SCRATCH/files"
@@ -54,9 +54,11 @@ e2e_own_desktop 320x240
 mkdir -p "$SCRATCH/work" "$SCRATCH/home/.config/skarvelin"
 SETTINGS=$SCRATCH/home/.config/skarvelin/skarvelin.ini
 printf '[user]\nmus = 30\n' >"$SETTINGS"  # the player's own settings
+# shellcheck disable=SC2034 # no window before this one, for e2e_wait_window (tests/e2e/lib.sh)
 E2E_OLD_WINDOWS=" "
-( cd "$SCRATCH/work" && HOME=$SCRATCH/home XDG_CONFIG_HOME= exec /usr/games/skarvelin \
+( cd "$SCRATCH/work" && HOME=$SCRATCH/home XDG_CONFIG_HOME='' exec /usr/games/skarvelin \
     >"$SCRATCH/out" 2>"$SCRATCH/err" ) &
+# shellcheck disable=SC2034 # the game e2e_stop_game ends (tests/e2e/lib.sh)
 GAME_PID=$!
 e2e_check "the installed game loads its data from /usr/share/skarvelin" \
     e2e_wait_for_line "$SCRATCH/err" '^Loading /usr/share/skarvelin/boss.png$' 30
@@ -68,7 +70,7 @@ e2e_check "the installed game reaches its title (a bright picture)" awk "BEGIN {
 e2e_check "it read the player's settings from the config folder" grep -q -x 'musvol=30' "$SCRATCH/out"
 e2e_stop_game
 
-$SUDO apt-get -o DPkg::Lock::Timeout=900 remove -y -qq skarvelin >"$SCRATCH/remove.log" 2>&1
+as_root apt-get -o DPkg::Lock::Timeout=900 remove -y -qq skarvelin >"$SCRATCH/remove.log" 2>&1
 left=""
 while read -r f; do
     [ -f "$f" ] || [ -L "$f" ] && left="$left $f"
@@ -76,7 +78,7 @@ done <"$SCRATCH/files"
 e2e_check "apt-get remove leaves none of the package's files${left:+ (left:$left)}" [ -z "$left" ]
 e2e_check "not even its folders" bash -c \
     "[ ! -e /usr/share/skarvelin ] && [ ! -e /usr/share/doc/skarvelin ]"
-$SUDO apt-get -o DPkg::Lock::Timeout=900 purge -y -qq skarvelin >>"$SCRATCH/remove.log" 2>&1
+as_root apt-get -o DPkg::Lock::Timeout=900 purge -y -qq skarvelin >>"$SCRATCH/remove.log" 2>&1
 e2e_check "apt-get purge forgets the package" bash -c \
     "! dpkg-query -W -f='\${Status}' skarvelin 2>/dev/null | grep -q 'installed'"
 e2e_check "the player's settings stay" grep -q -x 'mus = 30' "$SETTINGS"

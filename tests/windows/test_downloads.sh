@@ -31,13 +31,11 @@ cd "$(dirname "$0")/../.."
 BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST="${2:-build}"
 OUT="$BUILD/test-output-downloads"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 # stored_value: the settings file's checked values, read as the e2e tests do.
 source tests/e2e/lib.sh
 
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 name="skarvelin-$version-win64"
 zip="$BUILD/$name.zip"
 setup="$BUILD/$name-setup.exe"
@@ -66,7 +64,7 @@ best_score() {
 # screenshots LABEL-title.png and LABEL-play.png go to OUT; its status is
 # checked here, what it saved by the caller.
 play() {
-  local label=$1 folder=$2 start=$SECONDS pid win colours try
+  local label=$1 folder=$2 start=$SECONDS pid win colours
   (cd "$folder" && exec timeout 120 wine skarvelin.exe -L 5 -U) >"$OUT/$label.out" 2>"$OUT/$label.err" &
   pid=$!
   if ! win=$(wine_wait_window "$pid" 30); then
@@ -84,7 +82,7 @@ play() {
   fi
   # Keys pressed while the title slides in may be taken before the game
   # reads them: Return again until the level starts.
-  for try in 1 2 3; do
+  for _ in 1 2 3; do
     wine_press 0.3 Return
     for _ in $(seq 30); do
       tr -d '\r' <"$OUT/$label.out" | grep -q '^LEVEL #' && break 2

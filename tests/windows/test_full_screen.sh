@@ -15,14 +15,10 @@ BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST=$(cd "${2:-build}" && pwd)
 [ -x "$HOST/wm_close" ] || cmake --build "$HOST" --target wm_close >/dev/null
 OUT="$BUILD/test-output/full_screen"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start full_screen "$OUT"
 copy="$WINEPREFIX/drive_c/Games/Skarvelin"
-mkdir -p "$copy"
-cp "$BUILD/skarvelin.exe" "$copy/"
-cp -r "$BUILD/data" "$copy/data"
+wine_copy_game "$copy"
 
 # geometry: the game's window on show as WxH+X+Y, or nothing.
 geometry() {
@@ -124,6 +120,7 @@ end_run() {
 # came (the prompts one press late), and a press held over two passes of the
 # menu engaged a row and let it go again.
 setup_prompt_at_once() {
+  # shellcheck disable=SC2034 # SCREEN and WINDOW: xdotool's too, kept local
   local where=$1 WIDTH HEIGHT X Y SCREEN WINDOW scale px
   wine_press 0.2 Escape
   sleep 1.5

@@ -27,8 +27,6 @@ BUILD=$(cd "${1:-build-windows}" && pwd)
 HOST=$(cd "${2:-build}" && pwd)
 [ -x "$HOST/wm_close" ] || cmake --build "$HOST" --target wm_close >/dev/null
 OUT="$BUILD/test-output"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start game "$OUT"
 rec_pid=""
@@ -43,6 +41,7 @@ wine_sound_server "$OUT"
 # window_shot WINDOW OUT: the window's own pixels, cut from the desktop (no
 # window manager: no frame around them).
 window_shot() {
+  # shellcheck disable=SC2034 # SCREEN and WINDOW: xdotool's too, kept local
   local WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
@@ -79,7 +78,7 @@ for exe in skarvelin unit_tests replay; do
   done
 done
 # The icon and the version are in the game's resources.
-version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 resources=$(x86_64-w64-mingw32-objdump -h "$BUILD/skarvelin.exe" | awk '$2 == ".rsrc"')
 if [ -n "$resources" ] && strings -el "$BUILD/skarvelin.exe" | grep -qx "$version" &&
     strings -el "$BUILD/skarvelin.exe" | grep -qx 'Skarvelin, an arcade shooter'; then
@@ -119,9 +118,7 @@ else fail "skarvelin.exe --version said '$said', not $version"; fi
 # A portable copy, as a player unpacks one: the .exe and data/ in a folder
 # whose name is not ASCII.
 copy="$WINEPREFIX/drive_c/Games/Zoë's Skarvelin"
-mkdir -p "$copy"
-cp "$BUILD/skarvelin.exe" "$copy/"
-cp -r "$BUILD/data" "$copy/data"
+wine_copy_game "$copy"
 start=$SECONDS
 parec -d game_sink.monitor --format=s16le --rate=44100 --channels=2 >"$work/sound.raw" &
 rec_pid=$!

@@ -12,17 +12,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=$(cd "${1:-build-windows}" && pwd)
 OUT="$BUILD/test-output/session"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start session "$OUT"
 
 # A portable copy whose settings file already holds a low best and the
 # player's music volume.
 copy="$WINEPREFIX/drive_c/Games/Skarvelin"
-mkdir -p "$copy"
-cp "$BUILD/skarvelin.exe" "$copy/"
-cp -r "$BUILD/data" "$copy/data"
+wine_copy_game "$copy"
 printf '[user]\r\nmus = 30\r\n' >"$copy/skarvelin.ini"
 
 # Level 5's survival wave scores every frame once its banner has gone.

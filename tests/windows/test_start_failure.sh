@@ -13,8 +13,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=$(cd "${1:-build-windows}" && pwd)
 OUT="$BUILD/test-output/start_failure"
-rm -rf "$OUT"
-mkdir -p "$OUT"
 source tests/windows/wine_lib.sh
 wine_start start_failure "$OUT"
 lister="$work/window_list.exe"
@@ -22,12 +20,10 @@ x86_64-w64-mingw32-gcc -O2 -Wall -Wextra -o "$lister" tests/windows/window_list.
 
 # make_folder HOW DIR: the game as a player has it in DIR.
 make_folder() {
-  mkdir -p "$2"
-  cp "$BUILD/skarvelin.exe" "$2/"
   case $1 in
-  lone) ;;  # the .exe alone, dragged out of a zip Explorer shows as a folder
-  no_font) cp -r "$BUILD/data" "$2/data" && rm "$2/data/arial.ttf" ;;
-  long) cp -r "$BUILD/data" "$2/data" ;;  # whole, but too deep for Windows' paths
+  lone) wine_copy_game "$2" --exe-only ;;  # dragged out of a zip Explorer shows as a folder
+  no_font) wine_copy_game "$2" && rm "$2/data/arial.ttf" ;;
+  long) wine_copy_game "$2" ;;  # whole, but too deep for Windows' paths
   esac
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the tests that run the Windows build under Wine, sourced by
 # them: the pass and fail lines, a desktop and a fresh Wine prefix of the
 # test's own, ended with it, and the game's window handled as a player does
@@ -6,9 +7,14 @@
 #   source tests/windows/wine_lib.sh
 #   wine_start NAME OUT     a working folder /tmp/skarvelin-wine-NAME.XXXXXX
 #                           ($work), an Xvfb desktop (DISPLAY) and a fresh
-#                           prefix ($work/wine, WINEPREFIX); logs go to OUT
+#                           prefix ($work/wine, WINEPREFIX); logs go to OUT,
+#                           made empty first
+#   wine_copy_game DIR      the game as a player unpacks it, in DIR
 #   ...checks calling pass and fail...
 #   wine_summary WHAT       the count of failed checks, and the status
+
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh" # project_version
 
 failures=0
 
@@ -26,8 +32,12 @@ wine_cleanup() {
   [ -z "$work" ] || rm -rf "$work"
 }
 
+# wine_start NAME OUT: the test's own desktop and Wine prefix (see the top),
+# ended on the way out. Called first by every test_*.sh here.
 wine_start() {
-  local name=$1 out=$2 start
+  local name=$1 out=$2 start display
+  rm -rf "$out"
+  mkdir -p "$out"
   work=$(mktemp -d "/tmp/skarvelin-wine-$name.XXXXXX")
   trap wine_cleanup EXIT
   # A desktop of our own: Xvfb picks a free display and writes its number;
@@ -36,7 +46,8 @@ wine_start() {
   xvfb_pid=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL  Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(cat "$work/display")"
+  display=$(cat "$work/display")
+  export DISPLAY=":$display"
   # A fresh Wine prefix, without the Mono and Gecko installers it would offer.
   export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   start=$SECONDS
@@ -48,6 +59,7 @@ wine_start() {
 # wine_sound_server OUT: a PulseAudio server of the test's own, with a
 # silent sink "game_sink" to record from, found by Wine and the recorder
 # through XDG_RUNTIME_DIR; its pid in pulse_pid. Ended by the caller.
+# shellcheck disable=SC2034 # read by the callers, which end the server
 pulse_pid=""
 wine_sound_server() {
   mkdir -p "$work/pulse"
@@ -56,6 +68,7 @@ wine_sound_server() {
   export XDG_RUNTIME_DIR="$work/pulse"
   HOME="$work/pulse" pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
     -F "$work/pulse/game.pa" --log-target=file:"$1/pulse.log" >/dev/null 2>&1 &
+  # shellcheck disable=SC2034 # read by the callers, which end the server
   pulse_pid=$!
   for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
   pactl info >/dev/null 2>&1 || { echo "FAIL  the sound server did not start"; exit 1; }
@@ -120,13 +133,25 @@ wine_press() {
 # caller's shell, so not in a $(...)) to end and sets exit_status to its
 # status; past SECONDS the prefix's programs are ended, and the status is
 # then the kill's.
+# shellcheck disable=SC2034 # read by the callers
 exit_status=0
+# shellcheck disable=SC2034 # read by the callers
 wine_wait_exit() {
   local pid=$1
   for _ in $(seq $(($2 * 10))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && { wineserver -k 2>/dev/null || true; }
   exit_status=0
   wait "$pid" || exit_status=$?
+}
+
+# wine_copy_game DIR [--exe-only]: a portable copy of the game in DIR, as a
+# player unpacks the zip: skarvelin.exe and data/ from BUILD (the .exe alone
+# with --exe-only). Called by test_game.sh, test_full_screen.sh,
+# test_session.sh and test_start_failure.sh.
+wine_copy_game() {
+  mkdir -p "$1"
+  cp "$BUILD/skarvelin.exe" "$1/"
+  [ "${2:-}" = --exe-only ] || cp -r "$BUILD/data" "$1/data"
 }
 
 # wine_summary WHAT: the closing line; the status is 1 when a check failed.
