@@ -290,6 +290,22 @@ pixels_are() {
     done
 }
 
+# The arguments the bundles' machine tests share: machine_take_arguments
+# HOST_BUILD HANDHELD_BUILD ARTIFACTS [ARCH]... sets host_build, handheld and
+# artifacts (made when missing) to absolute paths, and arches to the
+# architectures named (amd64 and arm64 when none). Called by test_console.sh
+# and test_framebuffers.sh first thing.
+# shellcheck disable=SC2034 # the variables are the calling test's
+machine_take_arguments() {
+    host_build=$(cd "$1" && pwd)
+    handheld=$(cd "$2" && pwd)
+    mkdir -p "$3"
+    artifacts=$(cd "$3" && pwd)
+    shift 3
+    arches=("$@")
+    [ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
+}
+
 # Unpacks a handheld bundle as a guest's game folder: machine_unpack_bundle
 # ARCHIVE SHARE [RECORDING]. SHARE is made afresh with the bundle's folder as
 # SHARE/game, an empty SHARE/out for what the guest writes, and RECORDING,

@@ -34,14 +34,7 @@ source "$here/../e2e/lib.sh" # e2e_check and e2e_done, the closing count
 # shellcheck source=SCRIPTDIR/machine_lib.sh
 source "$here/machine_lib.sh"
 
-host_build=$(cd "$1" && pwd)
-handheld=$(cd "$2" && pwd)
-artifacts=$3
-shift 3
-arches=("$@")
-[ "${#arches[@]}" -gt 0 ] || arches=(amd64 arm64)
-mkdir -p "$artifacts"
-artifacts=$(cd "$artifacts" && pwd)
+machine_take_arguments "$@"
 version=$(project_version)
 RECORDING=$here/../replay/level01.skrec
 GRABS=6 # pictures taken of each run
