@@ -1,0 +1,33 @@
+/* The browser's drivers for Allegro 4.4: what the game's browser files call.
+ *
+ * The browser runs one thread and must get its turn back often: the game's
+ * waits (the flip, the screens' sleeps, the pacing) all come here, where the
+ * keys and pads are read, the timer callbacks run and the program yields to
+ * the browser (through emscripten's ASYNCIFY) until it is time to go on.
+ */
+#ifndef WEB_ALLEGRO_H
+#define WEB_ALLEGRO_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Gives the browser its turn for `ms` milliseconds (0: one turn and back),
+ * running the timer callbacks due and taking in the keys pressed meanwhile.
+ * Called by the game's pacing and by the drivers' own waits. */
+void web_allegro_wait(unsigned ms);
+
+/* Gives the browser its turn until its next animation frame (the display's
+ * retrace), with what web_allegro_wait does. Called by the graphics driver's
+ * vsync and the game's frame pacing. */
+void web_allegro_wait_frame(void);
+
+/* Runs the timer callbacks due by the clock and takes in the keys, without
+ * yielding. Called by the two waits above. */
+void web_allegro_pump(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
