@@ -1,0 +1,107 @@
+// The browser test's driver: Debian's headless chromium through the
+// DevTools protocol (puppeteer-core), in real time (chromium's own
+// --screenshot runs no animation frames). Run by tests/web/test_title.sh:
+//
+//   node browser.js SITE_URL ARTIFACTS EXPECTED_LINE
+//
+// SITE_URL serves the site with level01.skrec beside index.html; the
+// expected line is the Linux build's closing line for that recording.
+// Prints one "ok" or "FAIL" line per check and "N passed, N failed".
+'use strict';
+const puppeteer = require('puppeteer-core');
+const [site, artifacts, expected] = process.argv.slice(2);
+let passed = 0, failed = 0;
+
+// Records one check's outcome.
+function check(ok, what, detail) {
+  if (ok) passed++; else failed++;
+  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || !detail ? '' : ': ' + detail));
+}
+
+// Opens the page at `query` with its console lines gathered in page.lines.
+async function open(browser, query) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 960, height: 720});
+  page.lines = [];
+  page.on('console', m => page.lines.push(m.text()));
+  page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
+  await page.goto(site + query);
+  return page;
+}
+
+// Waits up to `seconds` for a console line matching `pattern`; the line or null.
+async function wait_line(page, pattern, seconds) {
+  for (let t = 0; t < seconds * 10; t++) {
+    const line = page.lines.find(l => pattern.test(l));
+    if (line) return line;
+    await new Promise(r => setTimeout(r, 100));
+  }
+  return null;
+}
+
+// How many distinct colours the canvas shows now (a black or frozen canvas has one).
+async function canvas_colours(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const copy = document.createElement('canvas');
+    copy.width = c.width; copy.height = c.height;
+    const g = copy.getContext('2d');
+    g.drawImage(c, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    return seen.size;
+  });
+}
+
+// Presses a key for `ms` milliseconds (the game reads the keys once a frame).
+async function press(page, key, ms) {
+  await page.keyboard.down(key);
+  await new Promise(r => setTimeout(r, ms));
+  await page.keyboard.up(key);
+}
+
+// The title comes up, is drawn and Enter starts the first level.
+async function title_and_enter(browser) {
+  const page = await open(browser, '');
+  const started = await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  check(started, 'start-up ends (the last file loaded)', page.lines.slice(-5).join(' | '));
+  await new Promise(r => setTimeout(r, 1500));
+  const first = await page.evaluate(() => window.firstFrameAt);
+  check(typeof first === 'number', 'a first frame is shown', String(first));
+  if (typeof first === 'number') console.log(`first frame ${first.toFixed(0)} ms after navigation`);
+  const colours = await canvas_colours(page);
+  check(colours > 100, 'the title is drawn (many colours on the canvas)', `${colours} colours`);
+  await page.screenshot({path: `${artifacts}/title.png`});
+  await press(page, 'Enter', 120);
+  const level = await wait_line(page, /^LEVEL #1$/, 10);
+  check(level, 'Enter starts level 1', page.lines.slice(-5).join(' | '));
+  await new Promise(r => setTimeout(r, 3000));
+  await page.screenshot({path: `${artifacts}/level.png`});
+  const errors = page.lines.filter(l => l.startsWith('pageerror'));
+  check(errors.length === 0, 'no error in the page', errors.join(' | '));
+  await page.close();
+}
+
+// ?play= fetches a recording and plays it back with Linux's closing line.
+async function play_from_link(browser) {
+  const page = await open(browser, '?play=level01.skrec');
+  const line = await wait_line(page, /^played back \d+ frames/, 120);
+  check(line === expected, 'level01.skrec through ?play= ends as on Linux',
+        `got "${line}", Linux "${expected}"`);
+  await page.screenshot({path: `${artifacts}/played.png`});
+  await page.close();
+}
+
+(async () => {
+  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
+  try {
+    await title_and_enter(browser);
+    await play_from_link(browser);
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch(e => { console.log('FAIL ' + e.stack); process.exit(1); });
