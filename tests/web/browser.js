@@ -61,6 +61,16 @@ async function press(page, key, ms) {
   await page.keyboard.up(key);
 }
 
+// Presses Enter until the title gives way to level 1 (the title takes keys
+// only once it is up), as the desktop's tests do; whether it did.
+async function leave_title(page) {
+  for (let i = 0; i < 5; i++) {
+    await press(page, 'Enter', 150);
+    if (await wait_line(page, /^LEVEL #1$/, 4)) return true;
+  }
+  return false;
+}
+
 // The title comes up, is drawn and Enter starts the first level.
 async function title_and_enter(browser) {
   const page = await open(browser, '');
@@ -73,9 +83,7 @@ async function title_and_enter(browser) {
   const colours = await canvas_colours(page);
   check(colours > 100, 'the title is drawn (many colours on the canvas)', `${colours} colours`);
   await page.screenshot({path: `${artifacts}/title.png`});
-  await press(page, 'Enter', 120);
-  const level = await wait_line(page, /^LEVEL #1$/, 10);
-  check(level, 'Enter starts level 1', page.lines.slice(-5).join(' | '));
+  check(await leave_title(page), 'Enter starts level 1', page.lines.slice(-5).join(' | '));
   await new Promise(r => setTimeout(r, 3000));
   await page.screenshot({path: `${artifacts}/level.png`});
   const errors = page.lines.filter(l => l.startsWith('pageerror'));
@@ -86,9 +94,16 @@ async function title_and_enter(browser) {
 // ?play= fetches a recording and plays it back with Linux's closing line.
 async function play_from_link(browser) {
   const page = await open(browser, '?play=level01.skrec');
+  const playing = await wait_line(page, /^Playing back \/tmp\/play\.skrec$/, 20);
+  check(playing, 'the fetched recording is played back', page.lines.slice(-5).join(' | '));
+  // As on the desktop, the playback starts when the title is left.
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  check(await leave_title(page), 'Enter starts the playback', page.lines.slice(-5).join(' | '));
+  const t0 = Date.now();
   const line = await wait_line(page, /^played back \d+ frames/, 120);
   check(line === expected, 'level01.skrec through ?play= ends as on Linux',
         `got "${line}", Linux "${expected}"`);
+  console.log(`playback: ${((Date.now() - t0) / 1000).toFixed(1)} s`);
   await page.screenshot({path: `${artifacts}/played.png`});
   await page.close();
 }
