@@ -52,9 +52,10 @@ function(skarvelin_web_site)
   set(site ${CMAKE_BINARY_DIR}/site)
   set_target_properties(skarvelin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site} SUFFIX ".js")
   target_link_options(skarvelin PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    "-sASYNCIFY_IMPORTS=['web_sleep_until_frame']"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
-    "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill']"
+    "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed']"
     --preload-file ${DATA_DIR}@/data)
   add_custom_command(TARGET skarvelin POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/site/index.html ${site}/index.html

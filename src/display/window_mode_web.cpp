@@ -3,6 +3,10 @@
 // (F11, Alt+Enter and its button go to the Fullscreen API there).
 #include "display/window_mode.h"
 
+#include <emscripten.h>
+
+#include "display/pages.h"
+
 // No window: false, and startup opens the canvas as the handheld's screen.
 bool open_game_window(int, bool) { return false; }
 
@@ -17,3 +21,11 @@ bool full_screen_key_pressed() { return false; }
 
 // The page switches full screen; the game's mode stays as it is.
 bool switch_full_screen(bool) { return false; }
+
+// The page's tab hidden or the page without the focus (1: back again), as
+// the desktop window's focus changes: play pauses as it does there. Called
+// by the page's listeners (visibilitychange, blur, focus).
+extern "C" EMSCRIPTEN_KEEPALIVE void web_focus_changed(int has_focus) {
+    if (has_focus) report_focus_back();
+    else report_focus_lost();
+}

@@ -2,14 +2,15 @@
 // DevTools protocol (puppeteer-core), in real time (chromium's own
 // --screenshot runs no animation frames). Run by tests/web/test_title.sh:
 //
-//   node browser.js SITE_URL ARTIFACTS EXPECTED_LINE
+//   node browser.js SITE_URL ARTIFACTS EXPECTED_LINE PROFILE
 //
 // SITE_URL serves the site with level01.skrec beside index.html; the
-// expected line is the Linux build's closing line for that recording.
+// expected line is the Linux build's closing line for that recording;
+// PROFILE is an empty folder for the browser's profile (its IndexedDB).
 // Prints one "ok" or "FAIL" line per check and "N passed, N failed".
 'use strict';
 const puppeteer = require('puppeteer-core');
-const [site, artifacts, expected] = process.argv.slice(2);
+const [site, artifacts, expected, profile] = process.argv.slice(2);
 let passed = 0, failed = 0;
 
 // Records one check's outcome.
@@ -108,11 +109,78 @@ async function play_from_link(browser) {
   await page.close();
 }
 
+// The bytes IndexedDB keeps for the game's file `name`, as text, or null.
+async function kept_file(page, name) {
+  return page.evaluate(name => new Promise(resolve => {
+    const request = indexedDB.open('skarvelin', 1);
+    request.onsuccess = () => {
+      const get = request.result.transaction('files').objectStore('files').get(name);
+      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result) : null);
+      get.onerror = () => resolve(null);
+    };
+    request.onerror = () => resolve(null);
+  }), name);
+}
+
+// The settings saved from the pause menu are there again after a reload
+// (kept in IndexedDB), and Q+W on the title ends the game on a page that
+// says so.
+async function saved_across_reload(browser) {
+  const page = await open(browser, '');
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  const before = await wait_line(page, /^sndvol=\d+$/, 5);
+  await new Promise(r => setTimeout(r, 3000));  // the title's fade-in takes no keys
+  // Escape opens the menu and engages its rows (as the desktop's test does),
+  // Right raises the effects volume, three rows down is "Save Settings".
+  await press(page, 'Escape', 70);
+  await new Promise(r => setTimeout(r, 300));
+  await press(page, 'ArrowRight', 600);
+  for (let i = 0; i < 3; i++) {
+    await press(page, 'ArrowDown', 120);
+    await new Promise(r => setTimeout(r, 250));
+  }
+  let kept = null;
+  for (let i = 0; i < 4 && !kept; i++) {
+    await press(page, 'Escape', 120);
+    await new Promise(r => setTimeout(r, 1300));  // the page looks for changed files every second
+    kept = await kept_file(page, 'skarvelin.ini');
+  }
+  await page.screenshot({path: `${artifacts}/menu_saved.png`});
+  check(kept && /sfx\s*=/.test(kept), 'the settings file is kept in IndexedDB',
+        String(kept) + ' | ' + page.lines.slice(-6).join(' | '));
+  page.lines = [];
+  await page.reload();
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  const after = page.lines.find(l => /^sndvol=\d+$/.test(l));
+  check(before && after && after !== before, 'after a reload the effects volume is the saved one',
+        `before "${before}", after "${after}"`);
+  await new Promise(r => setTimeout(r, 1000));
+  for (let i = 0; i < 5; i++) {
+    await page.keyboard.down('q');
+    await page.keyboard.down('w');
+    await new Promise(r => setTimeout(r, 300));
+    await page.keyboard.up('q');
+    await page.keyboard.up('w');
+    await new Promise(r => setTimeout(r, 700));
+    if (await page.evaluate(() => window.gameExitStatus !== undefined)) break;
+  }
+  const ended = await page.evaluate(() => [window.gameExitStatus,
+    getComputedStyle(document.getElementById('ended')).display]);
+  check(ended[0] === 0 && ended[1] === 'block', 'Q+W on the title ends the game with status 0 on a page that says so',
+        JSON.stringify(ended));
+  await page.screenshot({path: `${artifacts}/ended.png`});
+  const errors = page.lines.filter(l => l.startsWith('pageerror'));
+  check(errors.length === 0, 'no error in the page at the end', errors.join(' | '));
+  await page.close();
+}
+
 (async () => {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    userDataDir: profile,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
   try {
     await title_and_enter(browser);
+    await saved_across_reload(browser);
     await play_from_link(browser);
   } finally {
     await browser.close();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game in Debian's headless chromium: the title comes up and is drawn,
-# Enter starts a level, and a recording given as ?play=URL plays back with
-# the Linux build's closing line.
+# Enter starts a level, the settings saved survive a reload, Q+W ends the
+# game on a page that says so, and a recording given as ?play=URL plays back
+# with the Linux build's closing line.
 #
 #   bash tests/web/test_title.sh [SITE [HOST_BUILD]]
 #
@@ -35,10 +36,11 @@ expected=$(cd "$HOST" && ./replay "$OLDPWD/tests/replay/level01.skrec" 2>/dev/nu
 
 # The site with the recording beside it, served on a free port.
 root=$(mktemp -d)
+profile=$(mktemp -d)
 server_pid=""
 cleanup() {
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$root"
+  rm -rf "$root" "$profile"
 }
 trap cleanup EXIT
 for f in "$SITE"/*; do ln -s "$f" "$root/"; done
@@ -52,4 +54,4 @@ for _ in $(seq 50); do
 done
 
 mkdir -p "$ARTIFACTS"
-NODE_PATH="$CACHE/node_modules" node tests/web/browser.js "http://127.0.0.1:$port/" "$ARTIFACTS" "$expected"
+NODE_PATH="$CACHE/node_modules" node tests/web/browser.js "http://127.0.0.1:$port/" "$ARTIFACTS" "$expected" "$profile"
