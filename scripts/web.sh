@@ -6,6 +6,9 @@
 #                                      skarvelin.js, .wasm, .data)
 #   bash scripts/web.sh serve [PORT]   serves the site on 127.0.0.1 (port 8080
 #                                      by default) and prints its address
+#   bash scripts/web.sh bundle         build-web/skarvelin-<version>-web.zip: the
+#                                      site with index.html at its root, for a
+#                                      static host or a game portal's upload
 #
 # The data comes from a host build in build/ (made first when missing): the
 # generator is a program of the host.
@@ -38,8 +41,20 @@ serve() {
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build-web/site
 }
 
+# bundle: the zip of the site, its files at the root; prints its path.
+bundle() {
+  local site version zip
+  site=$(build | tail -n 1)
+  version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  zip="$root/build-web/skarvelin-$version-web.zip"
+  rm -f "$zip"
+  (cd "$site" && zip -q -X -9 "$zip" index.html skarvelin.js skarvelin.wasm skarvelin.data)
+  echo "$zip"
+}
+
 case "$MODE" in
   build) build ;;
   serve) serve "${2:-8080}" ;;
-  *) echo "usage: web.sh build | serve [PORT]" >&2; exit 2 ;;
+  bundle) bundle ;;
+  *) echo "usage: web.sh build | serve [PORT] | bundle" >&2; exit 2 ;;
 esac

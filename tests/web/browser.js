@@ -174,6 +174,47 @@ async function saved_across_reload(browser) {
   await page.close();
 }
 
+// The sound's level now at the analyser the sound driver puts before the
+// speakers (root mean square of one buffer), and the audio context's state.
+async function sound_level(page) {
+  return page.evaluate(() => {
+    const audio = Module.webAudio;
+    if (!audio) return {state: 'none', level: 0};
+    const data = new Float32Array(audio.analyser.fftSize);
+    audio.analyser.getFloatTimeDomainData(data);
+    let sum = 0;
+    for (const v of data) sum += v * v;
+    return {state: audio.context.state, level: Math.sqrt(sum / data.length)};
+  });
+}
+
+// The browser's autoplay rule, in a browser that keeps it: no sound reaches
+// the speakers before the first key, the music plays after it.
+async function sound_after_first_key() {
+  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
+    args: ['--no-sandbox']});
+  try {
+    const page = await open(browser, '');
+    await wait_line(page, /^Loading data\/boss\.png$/, 20);
+    await new Promise(r => setTimeout(r, 1500));
+    const before = await sound_level(page);
+    check(before.state !== 'running' && before.level === 0, 'no sound before the first key',
+          JSON.stringify(before));
+    await press(page, 'Shift', 100);
+    let after = null;
+    for (let i = 0; i < 20; i++) {
+      await new Promise(r => setTimeout(r, 100));
+      after = await sound_level(page);
+      if (after.state === 'running' && after.level > 0.01) break;
+    }
+    check(after.state === 'running' && after.level > 0.01, 'the music reaches the speakers after a key',
+          JSON.stringify(after));
+    console.log(`sound level after the first key: ${after.level.toFixed(3)} (root mean square)`);
+  } finally {
+    await browser.close();
+  }
+}
+
 (async () => {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
     userDataDir: profile,
@@ -185,6 +226,7 @@ async function saved_across_reload(browser) {
   } finally {
     await browser.close();
   }
+  await sound_after_first_key();
   console.log(`${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })().catch(e => { console.log('FAIL ' + e.stack); process.exit(1); });
