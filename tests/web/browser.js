@@ -109,6 +109,25 @@ async function play_from_link(browser) {
   await page.close();
 }
 
+// A key pressed and let go at once (both events before the game's next
+// look) is still seen: an Escape tap on the title opens the settings menu,
+// whose screen (flat panels, antialiased text) has far fewer colours than
+// the title's picture.
+async function short_tap(browser) {
+  const page = await open(browser, '');
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  await new Promise(r => setTimeout(r, 3000));  // the title's fade-in takes no keys
+  const title = await canvas_colours(page);
+  await page.keyboard.down('Escape');
+  await page.keyboard.up('Escape');
+  await new Promise(r => setTimeout(r, 800));
+  const menu = await canvas_colours(page);
+  await page.screenshot({path: `${artifacts}/tap_menu.png`});
+  check(title > 1000 && menu < 1000, 'an Escape tap between two looks opens the menu',
+        `${title} colours on the title, ${menu} after the tap`);
+  await page.close();
+}
+
 // The bytes IndexedDB keeps for the game's file `name`, as text, or null.
 async function kept_file(page, name) {
   return page.evaluate(name => new Promise(resolve => {
@@ -222,6 +241,7 @@ async function sound_after_first_key() {
   try {
     await title_and_enter(browser);
     await saved_across_reload(browser);
+    await short_tap(browser);
     await play_from_link(browser);
   } finally {
     await browser.close();

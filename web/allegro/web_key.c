@@ -1,8 +1,9 @@
 /* The browser's keyboard driver. The page's key events (the DOM's keyCode,
  * and the character for a printable key) are queued here as they come and
  * handed to the library at the game's next wait. A key pressed and let go
- * between two looks of the game must still be seen: a release whose press
- * came in the same hand-over waits for the next one. */
+ * between two looks of the game must still be seen: the game looks once a
+ * frame (and may wait several times in one), so a release waits for the
+ * frame after its press. */
 #include <emscripten.h>
 
 #include "web_allegro.h"
@@ -10,6 +11,7 @@
 
 #define QUEUE_SIZE 64
 #define DOM_CODES 256
+#define HOLD_MS 100   /* the longest a release waits for the game's next frame */
 
 /* The library's scancode for each DOM keyCode; 0 for keys the game does
  * not know. */
@@ -56,6 +58,8 @@ typedef struct KEY_EVENT {
 } KEY_EVENT;
 
 static KEY_EVENT queue[QUEUE_SIZE];  /* waiting for the next hand-over */
+static unsigned pressed_frame[KEY_MAX];  /* _web_frames when each key last went down */
+static double pressed_ms[KEY_MAX];       /* the clock then */
 static int queued;
 static int installed = FALSE;
 
@@ -77,16 +81,21 @@ EMSCRIPTEN_KEEPALIVE int web_key_event(int dom_code, int down, int ascii) {
 }
 
 void _web_keyboard_pump(void) {
-   unsigned char pressed_now[KEY_MAX] = {0};
+   const double now = emscripten_get_now();
    int i, taken;
    if (!installed) return;
    for (taken = 0; taken < queued; taken++) {
       const KEY_EVENT *e = &queue[taken];
       if (e->down) {
          _handle_key_press(e->ascii, e->scancode);
-         pressed_now[e->scancode] = 1;
+         pressed_frame[e->scancode] = _web_frames;
+         pressed_ms[e->scancode] = now;
       } else {
-         if (pressed_now[e->scancode]) break;  /* seen down once first */
+         /* The game looks once a frame: a key let go in the frame it went
+          * down in stays down until the next, or HOLD_MS at most (a screen
+          * that only sleeps). */
+         if (pressed_frame[e->scancode] == _web_frames && now - pressed_ms[e->scancode] < HOLD_MS)
+            break;
          _handle_key_release(e->scancode);
       }
    }
