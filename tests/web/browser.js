@@ -118,13 +118,65 @@ async function short_tap(browser) {
   await wait_line(page, /^Loading data\/boss\.png$/, 20);
   await new Promise(r => setTimeout(r, 3000));  // the title's fade-in takes no keys
   const title = await canvas_colours(page);
-  await page.keyboard.down('Escape');
-  await page.keyboard.up('Escape');
-  await new Promise(r => setTimeout(r, 800));
-  const menu = await canvas_colours(page);
+  // The title passes some moments by without looking at the keys (its
+  // pictures change): up to three taps, a second apart. A tap lost in the
+  // key pump is lost every time.
+  let menu = title;
+  for (let i = 0; i < 3 && menu >= 1000; i++) {
+    await page.keyboard.down('Escape');
+    await page.keyboard.up('Escape');
+    await new Promise(r => setTimeout(r, 1000));
+    menu = await canvas_colours(page);
+  }
   await page.screenshot({path: `${artifacts}/tap_menu.png`});
   check(title > 1000 && menu < 1000, 'an Escape tap between two looks opens the menu',
         `${title} colours on the title, ${menu} after the tap`);
+  await page.close();
+}
+
+// A pad through a stand-in of the Gamepad API (the page's own
+// navigator.getGamepads, replaced before the page loads): the pad is taken
+// up by its name, START leaves the title, and the d-pad steers: left held
+// turns the ship, which the picture shows.
+async function stand_in_pad(browser) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 960, height: 720});
+  page.lines = [];
+  page.on('console', m => page.lines.push(m.text()));
+  page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
+  await page.evaluateOnNewDocument(() => {
+    const buttons = [];
+    for (let i = 0; i < 17; i++) buttons.push({pressed: false, value: 0});
+    window.standInPad = {id: 'Stand-in pad (STANDARD GAMEPAD)', connected: true, index: 0,
+                         mapping: 'standard', buttons: buttons, axes: [0, 0, 0, 0]};
+    navigator.getGamepads = () => [window.standInPad, null, null, null];
+  });
+  await page.goto(site);
+  const hold = (button, down) => page.evaluate((b, d) => {
+    window.standInPad.buttons[b].pressed = d;
+    window.standInPad.buttons[b].value = d ? 1 : 0;
+  }, button, down);
+  const taken = await wait_line(page, /^pad: Stand-in pad \(STANDARD GAMEPAD\) \(game controller\)$/, 20);
+  check(taken, 'the stand-in pad is taken up by its name', page.lines.slice(-5).join(' | '));
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  await new Promise(r => setTimeout(r, 3000));
+  let level = null;
+  for (let i = 0; i < 5 && !level; i++) {
+    await hold(9, true);
+    await new Promise(r => setTimeout(r, 150));
+    await hold(9, false);
+    level = await wait_line(page, /^LEVEL #1$/, 4);
+  }
+  check(level, "the pad's START leaves the title for level 1", page.lines.slice(-5).join(' | '));
+  await new Promise(r => setTimeout(r, 3000));  // the banner and the fade-in
+  const still = await page.screenshot({clip: {x: 420, y: 300, width: 120, height: 120}});
+  await hold(14, true);
+  await new Promise(r => setTimeout(r, 400));
+  await hold(14, false);
+  await new Promise(r => setTimeout(r, 100));
+  const turned = await page.screenshot({clip: {x: 420, y: 300, width: 120, height: 120}});
+  await page.screenshot({path: `${artifacts}/pad_steered.png`});
+  check(!still.equals(turned), 'd-pad left held turns the ship (the middle of the screen changes)');
   await page.close();
 }
 
@@ -242,6 +294,7 @@ async function sound_after_first_key() {
     await title_and_enter(browser);
     await saved_across_reload(browser);
     await short_tap(browser);
+    await stand_in_pad(browser);
     await play_from_link(browser);
   } finally {
     await browser.close();

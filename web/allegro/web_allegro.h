@@ -26,6 +26,17 @@ void web_allegro_wait_frame(void);
  * yielding. Called by the two waits above. */
 void web_allegro_pump(void);
 
+/* Pads of the Gamepad API in its standard layout, as the joystick driver
+ * reads them: returns pad `pad`'s buttons (bit n held: standard button n,
+ * 0 A/bottom, 1 B/right, 2 X/left, 3 Y/top, 4 and 5 the shoulders, 6 and 7
+ * the triggers, 8 back, 9 start, 10 and 11 the sticks' clicks, 12 to 15 the
+ * d-pad up, down, left, right, 16 guide), fills axes[4] (left x, left y,
+ * right x, right y, in thousandths, down and right positive) and the pad's
+ * name (name_size bytes; null for none); -1 when there is no such pad.
+ * Called by the game's pad layer. */
+#define WEB_PAD_AXES 4
+int web_allegro_read_pad(int pad, int *axes, char *name, int name_size);
+
 #ifdef __cplusplus
 }
 #endif

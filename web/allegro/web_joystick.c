@@ -32,6 +32,24 @@ EM_JS(int, web_pad_read, (int pad, int *axes), {
    return bits;
 });
 
+/* The name a pad gives (the Gamepad API's id), at most size - 1 bytes of
+ * plain text; "" when there is no such pad. */
+EM_JS(void, web_pad_name, (int pad, char *name, int size), {
+   var pads = navigator.getGamepads ? navigator.getGamepads() : [];
+   var p = pads[pad];
+   var id = p && p.connected ? p.id.replace(/[^ -~]/g, "?") : "";
+   stringToUTF8(id, name, size);
+});
+
+int web_allegro_read_pad(int pad, int *axes, char *name, int name_size) {
+   const int bits = web_pad_read(pad, axes);
+   if (name && name_size > 0) {
+      name[0] = 0;
+      if (bits >= 0) web_pad_name(pad, name, name_size);
+   }
+   return bits;
+}
+
 /* Sets one direction of a digital axis from its two halves. */
 static void set_axis(JOYSTICK_AXIS_INFO *axis, int minus, int plus) {
    axis->d1 = minus;
