@@ -136,8 +136,7 @@ async function short_tap(browser) {
 
 // A pad through a stand-in of the Gamepad API (the page's own
 // navigator.getGamepads, replaced before the page loads): the pad is taken
-// up by its name, START leaves the title, and the d-pad steers: left held
-// turns the ship, which the picture shows.
+// up by its name, START leaves the title, and the d-pad steers.
 async function stand_in_pad(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: 960, height: 720});
@@ -169,14 +168,23 @@ async function stand_in_pad(browser) {
   }
   check(level, "the pad's START leaves the title for level 1", page.lines.slice(-5).join(' | '));
   await new Promise(r => setTimeout(r, 3000));  // the banner and the fade-in
-  const still = await page.screenshot({clip: {x: 420, y: 300, width: 120, height: 120}});
+  // A patch of the planet away from the ship: the same while nothing moves
+  // the camera, another once the ship turns and thrusts.
+  const patch = () => page.screenshot({clip: {x: 60, y: 150, width: 160, height: 160}});
+  const still = await patch();
+  await new Promise(r => setTimeout(r, 500));
+  const still_later = await patch();
   await hold(14, true);
   await new Promise(r => setTimeout(r, 400));
   await hold(14, false);
-  await new Promise(r => setTimeout(r, 100));
-  const turned = await page.screenshot({clip: {x: 420, y: 300, width: 120, height: 120}});
+  await hold(12, true);
+  await new Promise(r => setTimeout(r, 800));
+  await hold(12, false);
+  const moved = await patch();
   await page.screenshot({path: `${artifacts}/pad_steered.png`});
-  check(!still.equals(turned), 'd-pad left held turns the ship (the middle of the screen changes)');
+  check(still.equals(still_later) && !still.equals(moved),
+        'd-pad left and up turn and thrust the ship (the world scrolls)',
+        `still ${still.equals(still_later)}, moved ${!still.equals(moved)}`);
   await page.close();
 }
 
