@@ -2,13 +2,15 @@
 // DevTools protocol (puppeteer-core), in real time (chromium's own
 // --screenshot runs no animation frames). Run by tests/web/test_title.sh:
 //
-//   node browser.js SITE_URL ARTIFACTS EXPECTED_LINE PROFILE
+//   node browser.js SITE_URL ARTIFACTS EXPECTED PROFILE
 //
-// SITE_URL serves the site with level01.skrec beside index.html; the
-// expected line is the Linux build's closing line for that recording;
+// SITE_URL serves the site with the recordings beside index.html; EXPECTED
+// is a file of lines "NAME|LINE", each recording's name and the Linux
+// build's closing line for it;
 // PROFILE is an empty folder for the browser's profile (its IndexedDB).
 // Prints one "ok" or "FAIL" line per check and "N passed, N failed".
 'use strict';
+const fs = require('fs');
 const puppeteer = require('puppeteer-core');
 const [site, artifacts, expected, profile] = process.argv.slice(2);
 let passed = 0, failed = 0;
@@ -92,20 +94,34 @@ async function title_and_enter(browser) {
   await page.close();
 }
 
-// ?play= fetches a recording and plays it back with Linux's closing line.
-async function play_from_link(browser) {
-  const page = await open(browser, '?play=level01.skrec');
-  const playing = await wait_line(page, /^Playing back \/tmp\/play\.skrec$/, 20);
-  check(playing, 'the fetched recording is played back', page.lines.slice(-5).join(' | '));
+// ?play= fetches a recording and plays it back with Linux's closing line:
+// one recording (its name, Linux's line) in a page of its own; the pages
+// play side by side.
+async function play_from_link(browser, name, linux_line) {
+  const page = await open(browser, '?play=' + encodeURIComponent(name));
+  const playing = await wait_line(page, /^Playing back \/tmp\/play\.skrec$/, 30);
+  check(playing, `${name}: the fetched recording is played back`, page.lines.slice(-5).join(' | '));
   // As on the desktop, the playback starts when the title is left.
-  await wait_line(page, /^Loading data\/boss\.png$/, 20);
-  check(await leave_title(page), 'Enter starts the playback', page.lines.slice(-5).join(' | '));
+  await wait_line(page, /^Loading data\/boss\.png$/, 30);
+  await new Promise(r => setTimeout(r, 3000));  // the title's fade-in takes no keys
   const t0 = Date.now();
-  const line = await wait_line(page, /^played back \d+ frames/, 120);
-  check(line === expected, 'level01.skrec through ?play= ends as on Linux',
-        `got "${line}", Linux "${expected}"`);
-  console.log(`playback: ${((Date.now() - t0) / 1000).toFixed(1)} s`);
-  await page.screenshot({path: `${artifacts}/played.png`});
+  let started = false;
+  for (let i = 0; i < 5 && !started; i++) {
+    await press(page, 'Enter', 150);
+    started = await wait_line(page, /^LEVEL #\d+$/, 4);
+  }
+  check(started, `${name}: Enter starts the playback`, page.lines.slice(-5).join(' | '));
+  // The level-complete screen waits for START, in a playback too: Enter
+  // every few seconds (the playback itself takes the recorded buttons).
+  let line = null;
+  for (let i = 0; i < 100 && !line; i++) {
+    line = await wait_line(page, /^played back \d+ frames/, 4);
+    if (!line) await press(page, 'Enter', 150);
+  }
+  check(line === linux_line, `${name} through ?play= ends as on Linux`,
+        `got "${line}", Linux "${linux_line}"`);
+  console.log(`${name}: played back in ${((Date.now() - t0) / 1000).toFixed(1)} s`);
+  await page.screenshot({path: `${artifacts}/played_${name.replace(/\.skrec$/, '')}.png`});
   await page.close();
 }
 
@@ -303,7 +319,8 @@ async function sound_after_first_key() {
     await saved_across_reload(browser);
     await short_tap(browser);
     await stand_in_pad(browser);
-    await play_from_link(browser);
+    const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
+    await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
   } finally {
     await browser.close();
   }

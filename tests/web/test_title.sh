@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game in Debian's headless chromium: the title comes up and is drawn,
 # Enter starts a level, the settings saved survive a reload, Q+W ends the
-# game on a page that says so, and a recording given as ?play=URL plays back
-# with the Linux build's closing line.
+# game on a page that says so, a tapped key, a pad, sound after the first
+# key, and every kept recording and demo given as ?play=URL plays back with
+# the Linux build's closing line (side by side, a page each).
 #
 #   bash tests/web/test_title.sh [SITE [HOST_BUILD]]
 #
@@ -32,7 +33,6 @@ if [ ! -f "$CACHE/node_modules/puppeteer-core/package.json" ] ||
     "puppeteer-core@$PUPPETEER" >&2)
 fi
 
-expected=$(cd "$HOST" && ./replay "$OLDPWD/tests/replay/level01.skrec" 2>/dev/null | grep "^played back ")
 
 # The site with the recording beside it, served on a free port.
 root=$(mktemp -d)
@@ -44,7 +44,13 @@ cleanup() {
 }
 trap cleanup EXIT
 for f in "$SITE"/*; do ln -s "$f" "$root/"; done
-cp tests/replay/level01.skrec "$root/"
+# Every kept recording and demo, with the Linux build's closing line for it.
+expected="$root/expected.txt"
+for f in tests/replay/*.skrec data-src/demos/*.skrec; do
+  cp "$f" "$root/"
+  line=$(cd "$HOST" && ./replay "$OLDPWD/$f" 2>/dev/null | grep "^played back ")
+  echo "$(basename "$f")|$line" >>"$expected"
+done
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root" >/dev/null 2>&1 &
 server_pid=$!

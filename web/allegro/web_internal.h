@@ -19,11 +19,8 @@ extern TIMER_DRIVER timer_web;
 extern DIGI_DRIVER digi_web;
 extern JOYSTICK_DRIVER joystick_web;
 
-/* Animation frames waited for so far (web_allegro_wait_frame). web_system.c. */
-extern unsigned _web_frames;
-
 /* Hands the keys that came since the last call to the library, holding a
- * release to the next frame when its press came in this one. web_key.c. */
+ * release until the game has looked at its press. web_key.c. */
 void _web_keyboard_pump(void);
 
 /* Runs the timer callbacks due since the last call. web_timer.c. */

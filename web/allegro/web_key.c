@@ -1,9 +1,9 @@
 /* The browser's keyboard driver. The page's key events (the DOM's keyCode,
  * and the character for a printable key) are queued here as they come and
- * handed to the library at the game's next wait. A key pressed and let go
- * between two looks of the game must still be seen: the game looks once a
- * frame (and may wait several times in one), so a release waits for the
- * frame after its press. */
+ * handed to the library at the game's waits and looks (polls). A key pressed
+ * and let go between two looks of the game must still be seen: a release
+ * waits until the game has looked at the keys since its press (the game
+ * may wait several times between two looks). */
 #include <emscripten.h>
 
 #include "web_allegro.h"
@@ -11,7 +11,7 @@
 
 #define QUEUE_SIZE 64
 #define DOM_CODES 256
-#define HOLD_MS 100   /* the longest a release waits for the game's next frame */
+#define HOLD_MS 250   /* the longest a release waits for the game's next look */
 
 /* The library's scancode for each DOM keyCode; 0 for keys the game does
  * not know. */
@@ -58,7 +58,8 @@ typedef struct KEY_EVENT {
 } KEY_EVENT;
 
 static KEY_EVENT queue[QUEUE_SIZE];  /* waiting for the next hand-over */
-static unsigned pressed_frame[KEY_MAX];  /* _web_frames when each key last went down */
+static unsigned looks;                   /* the game's looks at the keys (polls) so far */
+static unsigned pressed_look[KEY_MAX];   /* `looks` when each key last went down */
 static double pressed_ms[KEY_MAX];       /* the clock then */
 static int queued;
 static int installed = FALSE;
@@ -88,19 +89,27 @@ void _web_keyboard_pump(void) {
       const KEY_EVENT *e = &queue[taken];
       if (e->down) {
          _handle_key_press(e->ascii, e->scancode);
-         pressed_frame[e->scancode] = _web_frames;
+         pressed_look[e->scancode] = looks;
          pressed_ms[e->scancode] = now;
       } else {
-         /* The game looks once a frame: a key let go in the frame it went
-          * down in stays down until the next, or HOLD_MS at most (a screen
-          * that only sleeps). */
-         if (pressed_frame[e->scancode] == _web_frames && now - pressed_ms[e->scancode] < HOLD_MS)
+         /* A key let go before the game looked at it since it went down
+          * stays down until the next look, or HOLD_MS at most (a screen
+          * that reads the keys without polling them). */
+         if (pressed_look[e->scancode] == looks && now - pressed_ms[e->scancode] < HOLD_MS)
             break;
          _handle_key_release(e->scancode);
       }
    }
    for (i = taken; i < queued; i++) queue[i - taken] = queue[i];
    queued -= taken;
+}
+
+/* poll_keyboard: the game is about to look at the keys. What came is handed
+ * over first, then the look is counted. A driver with this method makes the
+ * library ask for a poll at each look (keyboard_needs_poll). */
+static void web_key_poll(void) {
+   _web_keyboard_pump();
+   looks++;
 }
 
 static int web_key_init(void) {
@@ -114,6 +123,6 @@ static void web_key_exit(void) { installed = FALSE; }
 KEYBOARD_DRIVER keyboard_web = {
    KEYBOARD_WEB, EMPTY_STRING, EMPTY_STRING, "Browser keyboard",
    FALSE,                     /* the browser repeats keys itself */
-   web_key_init, web_key_exit,
-   NULL, NULL, NULL, NULL, NULL, NULL, NULL
+   web_key_init, web_key_exit, web_key_poll,
+   NULL, NULL, NULL, NULL, NULL, NULL
 };

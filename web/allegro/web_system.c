@@ -92,10 +92,7 @@ EM_JS(void, web_sleep_until_frame, (void), {
    });
 });
 
-unsigned _web_frames;
-
 void web_allegro_wait_frame(void) {
    web_sleep_until_frame();
-   _web_frames++;
    web_allegro_pump();
 }
