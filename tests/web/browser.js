@@ -89,6 +89,18 @@ async function title_and_enter(browser) {
   check(await leave_title(page), 'Enter starts level 1', page.lines.slice(-5).join(' | '));
   await new Promise(r => setTimeout(r, 3000));
   await page.screenshot({path: `${artifacts}/level.png`});
+  // The page losing the focus pauses play as the desktop window's does: the
+  // pause menu comes up over the ship in the middle, and stays still there.
+  const middle = () => page.screenshot({clip: {x: 380, y: 250, width: 200, height: 200}});
+  const playing = await middle();
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await new Promise(r => setTimeout(r, 1000));
+  const paused = await middle();
+  await new Promise(r => setTimeout(r, 500));
+  const paused_later = await middle();
+  await page.screenshot({path: `${artifacts}/focus_paused.png`});
+  check(!playing.equals(paused) && paused.equals(paused_later), 'the page losing the focus pauses play',
+        `changed ${!playing.equals(paused)}, still ${paused.equals(paused_later)}`);
   const errors = page.lines.filter(l => l.startsWith('pageerror'));
   check(errors.length === 0, 'no error in the page', errors.join(' | '));
   await page.close();
