@@ -53,6 +53,8 @@ static void show_screen(void) {
    web_canvas_put(canvas_pixels, w, h);
 }
 
+/* set_gfx_mode: the screen over memory of its own, v_w x v_h at 16 bits,
+ * and the canvas at w x h; null with allegro_error set on failure. */
 static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth) {
    BITMAP *b;
    if (color_depth != 16) {
@@ -82,6 +84,7 @@ static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth) {
    return b;
 }
 
+/* The mode's end: the memory goes; the canvas keeps its last picture. */
 static void web_gfx_exit(BITMAP *b) {
    (void)b;
    free(screen_memory);

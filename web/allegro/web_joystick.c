@@ -57,6 +57,7 @@ static void set_axis(JOYSTICK_AXIS_INFO *axis, int minus, int plus) {
    axis->pos = minus ? -128 : plus ? 128 : 0;
 }
 
+/* Fills in what the library shows of a pad: two sticks, 17 buttons. */
 static void describe_pad(JOYSTICK_INFO *j) {
    int b;
    j->flags = JOYFLAG_DIGITAL | JOYFLAG_ANALOGUE | JOYFLAG_SIGNED;
@@ -75,6 +76,8 @@ static void describe_pad(JOYSTICK_INFO *j) {
    for (b = 0; b < PAD_BUTTONS; b++) j->button[b].name = BUTTON_NAMES[b];
 }
 
+/* poll_joystick: every pad's buttons and sticks as the browser has them
+ * now; a pad not there reads as nothing held. */
 static int web_joy_poll(void) {
    int pad, b;
    for (pad = 0; pad < num_joysticks; pad++) {
@@ -107,6 +110,7 @@ static int web_joy_init(void) {
    return 0;
 }
 
+/* Nothing to close: the browser keeps the pads. */
 static void web_joy_exit(void) {}
 
 JOYSTICK_DRIVER joystick_web = {

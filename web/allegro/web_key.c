@@ -112,12 +112,15 @@ static void web_key_poll(void) {
    looks++;
 }
 
+/* install_keyboard: the queue starts empty; the page's events count from
+ * now. */
 static int web_key_init(void) {
    queued = 0;
    installed = TRUE;
    return 0;
 }
 
+/* remove_keyboard: the page's events are no longer taken. */
 static void web_key_exit(void) { installed = FALSE; }
 
 KEYBOARD_DRIVER keyboard_web = {

@@ -53,8 +53,11 @@ EMSCRIPTEN_KEEPALIVE uint16_t *web_sound_fill(void) {
    return mix_buffer;
 }
 
+/* Output only: there is no recording here. */
 static int web_sound_detect(int input) { return input ? FALSE : TRUE; }
 
+/* install_sound: the mixer at the context's rate, stereo, 16 bits, and the
+ * processor that plays it; -1 without Web Audio. */
 static int web_sound_init(int input, int voices) {
    int rate;
    if (input) return -1;
@@ -74,6 +77,7 @@ static int web_sound_init(int input, int voices) {
    return 0;
 }
 
+/* remove_sound: the processor stops, then the mixer goes. */
 static void web_sound_exit(int input) {
    (void)input;
    web_audio_close();
@@ -82,6 +86,7 @@ static void web_sound_exit(int input) {
    mix_buffer = NULL;
 }
 
+/* The frames of one buffer, for the audio streams. */
 static int web_sound_buffer_size(void) { return BUFFER_FRAMES; }
 
 DIGI_DRIVER digi_web = {

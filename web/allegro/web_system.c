@@ -20,6 +20,7 @@ static int web_init(void) {
    return 0;
 }
 
+/* Nothing to close. */
 static void web_exit(void) {}
 
 /* The program's name as the library asks for it (config, resources). */
@@ -40,8 +41,11 @@ static void web_message(AL_CONST char *msg) {
 /* The library's rest(0) and busy loops: the browser gets a turn. */
 static void web_yield_timeslice(void) { web_allegro_wait(0); }
 
+/* The canvas is shown from a 16-bit screen. */
 static int web_desktop_color_depth(void) { return 16; }
 
+/* The lists of the browser's drivers, asked for by the library as it
+ * installs each kind. */
 static _DRIVER_INFO *web_gfx_drivers(void) { return web_gfx_list; }
 static _DRIVER_INFO *web_digi_drivers(void) { return web_digi_list; }
 static _DRIVER_INFO *web_keyboard_drivers(void) { return web_keyboard_list; }

@@ -11,12 +11,14 @@
 static double last_ms;      /* the clock at the last run of the callbacks */
 static int running = FALSE;
 
+/* install_timer: the clock the callbacks are run by starts now. */
 static int web_timer_init(void) {
    last_ms = emscripten_get_now();
    running = TRUE;
    return 0;
 }
 
+/* remove_timer: no callback runs after it. */
 static void web_timer_exit(void) { running = FALSE; }
 
 /* rest(): waits in the browser, in turns of at most a frame, so that the
