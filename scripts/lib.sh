@@ -49,7 +49,8 @@ missing_packages() {
 # it. Waits up to a quarter of an hour for another install's lock (a second
 # clone's setup). Called by scripts/setup.sh, setup-cross.sh,
 # allegro-console.sh (through console_build_setup), sdl-console.sh (the
-# same), windows-deps.sh, handheld.sh and machines.sh.
+# same), windows-deps.sh, web-deps.sh, handheld.sh, machines.sh and the
+# browser test (tests/web/test_title.sh).
 install_missing() {
   local arches=() foreign native a need_update=0 missing=()
   while [ "${1:-}" = --arch ]; do

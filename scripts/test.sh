@@ -2,7 +2,8 @@
 # Installs what is missing, builds the game and its data, and runs every test:
 # unit and end-to-end tests on the normal build, the Debian package, the same
 # tests and recordings on ARM builds under qemu-user, the handheld bundles on
-# the consoles of emulated amd64 and arm64 machines, then the unit tests
+# the consoles of emulated amd64 and arm64 machines, the Windows build under
+# Wine, the browser build in headless chromium, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer with a long
 # soak, then the music lock under ThreadSanitizer, then the fuzz targets.
 # Each step prints its time and verdict as it ends, and all of them again at
@@ -119,6 +120,16 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
   bash tests/windows/test_session.sh build-windows &&
   bash tests/windows/test_start_failure.sh build-windows &&
   bash tests/windows/test_downloads.sh build-windows build"
+
+# The browser: the libraries built with Debian's emscripten from Debian's
+# sources (cached, scripts/web-deps.sh; under a minute the first time), the
+# game for the page (build-web/site), then the page in Debian's headless
+# chromium driven through the DevTools protocol: the title, a level, the
+# settings after a reload, the end page, a tapped key, a pad, the focus, the
+# sound after the first key, and every kept recording and demo through
+# ?play= with the Linux build's closing lines.
+step "browser" --after "host build" bash -c "bash scripts/web.sh build &&
+  bash tests/web/test_title.sh build-web/site build"
 
 # Every download's notices: each linked library's notice and licence text,
 # the linked files the same as the link maps name, the relink kits of the

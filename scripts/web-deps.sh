@@ -15,13 +15,12 @@
 # for the tarballs, this script and emscripten's version: any clone on the
 # machine with the same ones finds it made. Progress and times go to stderr.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/lib.sh
+. "$(dirname "$0")/lib.sh"
 cd "$(dirname "$0")/.."
 CACHE="${XDG_CACHE_HOME:-${HOME:?neither XDG_CACHE_HOME nor HOME is set}/.cache}/skarvelin"
 WEB="$CACHE/web-deps"
 JOBS=4
-
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # say MESSAGE: a progress line, on stderr (stdout carries the prefix).
 say() { echo "$*" >&2; }
@@ -30,18 +29,7 @@ say() { echo "$*" >&2; }
 # emscripten brings its clang, binaryen and node; cmake and make build the
 # libraries; zip makes the site's bundle.
 PACKAGES=(emscripten cmake make xz-utils bzip2 zip)
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
-  awk '/ install ok installed$/ { print $1 }' || true)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  grep -qx -- "$p" <<<"$installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+install_missing "${PACKAGES[@]}"
 # Debian's emscripten finds acorn and its other node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
@@ -190,23 +178,13 @@ CMAKE
   cmake_install dumb "$src/.."
 }
 
-# step NAME FUNCTION: one library's build with its output in a log, its time
-# said, the log's end shown when it fails.
-step() {
-  local name=$1 start=$SECONDS log="$LOGS/$1.log"
-  shift
-  say "== $name"
-  if ! "$@" >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    say "== $name FAILED (whole log: $log)"
-    return 1
-  fi
-  say "== $name: $((SECONDS - start)) s"
-}
-
+# Each library's build is a step (scripts/lib.sh) whose output goes to a log
+# alone, kept in $LOGS (the last build's); its end is shown when it fails.
+# The steps' lines go to stderr with the rest of the progress.
 build_prefix() {
   rm -rf "$prefix" "$BUILD" "$STAGE" "$LOGS"
   mkdir -p "$BUILD" "$STAGE" "$LOGS"
+  local STEP_LOGS=$LOGS STEP_QUIET=1
   step zlib build_zlib
   step libpng build_libpng
   step freetype build_freetype
@@ -225,7 +203,7 @@ if [ ! -f "$prefix/.complete" ]; then
   if [ ! -f "$prefix/.complete" ]; then
     say "Building the browser's libraries into $prefix"
     start=$SECONDS
-    build_prefix
+    build_prefix >&2
     say "== all libraries: $((SECONDS - start)) s"
     find "$WEB" -mindepth 2 -maxdepth 2 -name .complete -mtime +7 -printf '%h\0' |
       xargs -0 -r rm -rf

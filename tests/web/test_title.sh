@@ -14,6 +14,8 @@
 # system's chromium, and downloads no browser. Screenshots go to
 # build-web/artifacts/.
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../scripts/lib.sh
+. "$(dirname "$0")/../../scripts/lib.sh"
 cd "$(dirname "$0")/../.."
 SITE=$(realpath "${1:-build-web/site}")
 HOST=$(realpath "${2:-build}")
@@ -21,11 +23,10 @@ ARTIFACTS=$PWD/build-web/artifacts
 CACHE="${XDG_CACHE_HOME:-${HOME:?}/.cache}/skarvelin/web-test"
 PUPPETEER=24.43.1
 
-if ! command -v chromium >/dev/null; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends chromium npm >&2
-fi
+install_missing chromium
+# A node from outside Debian brings its own npm, which Debian's package would
+# clash with.
+command -v npm >/dev/null || install_missing npm
 if [ ! -f "$CACHE/node_modules/puppeteer-core/package.json" ] ||
   ! grep -q "\"version\": \"$PUPPETEER\"" "$CACHE/node_modules/puppeteer-core/package.json"; then
   mkdir -p "$CACHE"
