@@ -183,3 +183,53 @@ step_failures() {
   done
   echo "$count"
 }
+
+# source_tarball PACKAGE UPSTREAM_VERSION: the path of Debian's source tarball
+# of PACKAGE (scripts/debian-source.sh), refused when Debian's upstream
+# version is not the one the calling script was written for (a new one may
+# need other flags or mends). Called by windows-deps.sh and web-deps.sh.
+source_tarball() {
+  local tarball
+  tarball=$(bash "$SKARVELIN_TOP/scripts/debian-source.sh" "$1")
+  case "$(basename "$tarball")" in
+    "${1}_$2"[.+]*) echo "$tarball" ;;
+    *) echo "$(basename "$0"): $tarball is not $1 $2" >&2; return 1 ;;
+  esac
+}
+
+# make_prefix_once FOLDER PREFIX WHAT BUILD: makes the cached libraries'
+# prefix PREFIX (FOLDER/<key>) with the function BUILD unless a whole one is
+# there (its .complete mark), saying so as WHAT. One build at a time on the
+# machine: a second clone waits on FOLDER/.lock, then finds the prefix made.
+# Prefixes of other keys unused for a week go (another clone may be at
+# another version of the script); each run marks the one it uses. BUILD's
+# output goes to standard error. Called by windows-deps.sh and web-deps.sh.
+make_prefix_once() {
+  local folder=$1 prefix=$2 what=$3 maker=$4 start
+  mkdir -p "$folder"
+  if [ ! -f "$prefix/.complete" ]; then
+    exec 9>"$folder/.lock"
+    flock 9
+    if [ ! -f "$prefix/.complete" ]; then
+      echo "Building $what into $prefix" >&2
+      start=$SECONDS
+      "$maker" >&2
+      echo "== all libraries: $((SECONDS - start)) s" >&2
+      find "$folder" -mindepth 2 -maxdepth 2 -name .complete -mtime +7 -printf '%h\0' |
+        xargs -0 -r rm -rf
+    fi
+    flock -u 9
+  fi
+  touch "$prefix/.complete"
+}
+
+# finish_prefix STAGE PREFIX: moves a finished stage to its prefix, the
+# stage's path rewritten in the files that name it (.pc files, -config
+# scripts, CMake files), marked whole. Called by the BUILD functions of
+# make_prefix_once in windows-deps.sh and web-deps.sh, last.
+finish_prefix() {
+  local stage=$1 prefix=$2
+  grep -rlIF --null "$stage" "$stage" | xargs -0 -r sed -i "s|$stage|$prefix|g"
+  touch "$stage/.complete"
+  mv -T "$stage" "$prefix"
+}

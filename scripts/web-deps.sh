@@ -34,16 +34,6 @@ install_missing "${PACKAGES[@]}"
 export NODE_PATH=/usr/share/nodejs
 
 # --- the sources ---------------------------------------------------------------
-# source_tarball PACKAGE UPSTREAM_VERSION: the tarball's path, refused when
-# Debian's upstream version is not the one this script was written for.
-source_tarball() {
-  local tarball
-  tarball=$(bash scripts/debian-source.sh "$1")
-  case "$(basename "$tarball")" in
-    "${1}_$2"[.+]*) echo "$tarball" ;;
-    *) echo "web-deps: $tarball is not $1 $2" >&2; return 1 ;;
-  esac
-}
 SOURCES=(zlib=zlib:1.2.13 libpng=libpng1.6:1.6.39 freetype=freetype:2.12.1
   allegro=allegro4.4:4.4.3.1 dumb=libdumb:0.9.3)
 declare -A TARBALL
@@ -190,25 +180,9 @@ build_prefix() {
   step freetype build_freetype
   step allegro build_allegro
   step dumb build_dumb
-  grep -rlIF --null "$STAGE" "$STAGE" | xargs -0 -r sed -i "s|$STAGE|$prefix|g"
-  touch "$STAGE/.complete"
-  mv -T "$STAGE" "$prefix"
+  finish_prefix "$STAGE" "$prefix"
   rm -rf "$BUILD"
 }
 
-mkdir -p "$WEB"
-if [ ! -f "$prefix/.complete" ]; then
-  exec 9>"$WEB/.lock"
-  flock 9
-  if [ ! -f "$prefix/.complete" ]; then
-    say "Building the browser's libraries into $prefix"
-    start=$SECONDS
-    build_prefix >&2
-    say "== all libraries: $((SECONDS - start)) s"
-    find "$WEB" -mindepth 2 -maxdepth 2 -name .complete -mtime +7 -printf '%h\0' |
-      xargs -0 -r rm -rf
-  fi
-  flock -u 9
-fi
-touch "$prefix/.complete"
+make_prefix_once "$WEB" "$prefix" "the browser's libraries" build_prefix
 echo "$prefix"

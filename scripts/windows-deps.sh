@@ -49,17 +49,6 @@ PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-buil
 install_missing "${PACKAGES[@]}"
 
 # --- the sources ---------------------------------------------------------------
-# source_tarball PACKAGE UPSTREAM_VERSION: the tarball's path, refused when
-# Debian's upstream version is not the one this script was written for (a
-# new one may need other flags or mends).
-source_tarball() {
-  local tarball
-  tarball=$(bash scripts/debian-source.sh "$1")
-  case "$(basename "$tarball")" in
-    "${1}_$2"[.+]*) echo "$tarball" ;;
-    *) echo "windows-deps: $tarball is not $1 $2" >&2; return 1 ;;
-  esac
-}
 # The tarballs: the first fetched on its own (debian-source.sh may have to
 # add apt's source entry), the others side by side.
 SOURCES=(zlib=zlib:1.2.13 libpng=libpng1.6:1.6.39 freetype=freetype:2.12.1
@@ -376,32 +365,11 @@ build_prefix() {
   step sdl2 build_sdl2
   write_pkgconfig
   write_readme
-  # The installed .pc files, -config scripts and CMake files name the stage.
-  grep -rlIF --null "$STAGE" "$STAGE" | xargs -0 -r sed -i "s|$STAGE|$prefix|g"
-  touch "$STAGE/.complete"
-  mv -T "$STAGE" "$prefix"
+  finish_prefix "$STAGE" "$prefix"
   rm -rf "$BUILD"
 }
 
-mkdir -p "$MINGW"
-if [ ! -f "$prefix/.complete" ]; then
-  # One build at a time on the machine: a second clone running this waits,
-  # then finds the prefix made (the build folder's path is fixed, too).
-  exec 9>"$MINGW/.lock"
-  flock 9
-  if [ ! -f "$prefix/.complete" ]; then
-    say "Building the Windows libraries into $prefix"
-    start=$SECONDS
-    build_prefix >&2
-    say "== all libraries: $((SECONDS - start)) s"
-    # Prefixes of other keys unused for a week (another clone may be at
-    # another version of this script) go; each run marks the one it uses.
-    find "$MINGW" -mindepth 2 -maxdepth 2 -name .complete -mtime +7 -printf '%h\0' |
-      xargs -0 -r rm -rf
-  fi
-  flock -u 9
-fi
-touch "$prefix/.complete"
+make_prefix_once "$MINGW" "$prefix" "the Windows libraries" build_prefix
 
 if [ "$MODE" = check ]; then
   bash tests/windows/run_smoke.sh "$prefix" "$MINGW/check" >&2
