@@ -137,6 +137,19 @@ async function play_from_link(browser, name, linux_line) {
   await page.close();
 }
 
+// A ?play= link whose recording cannot be fetched ends on a page that says
+// so, not on a loading bar left standing.
+async function play_missing_link(browser) {
+  const page = await open(browser, '?play=no-such.skrec');
+  const line = await wait_line(page, /^Cannot fetch the recording /, 10);
+  const shown = await page.evaluate(() => [getComputedStyle(document.getElementById('ended')).display,
+    getComputedStyle(document.getElementById('loading')).display,
+    document.getElementById('ended').textContent]);
+  check(line && shown[0] === 'block' && shown[1] === 'none' && /no-such\.skrec: 404/.test(shown[2]),
+        'a recording that cannot be fetched is said on the page', JSON.stringify([line, shown]));
+  await page.close();
+}
+
 // A key pressed and let go at once (both events before the game's next
 // look) is still seen: an Escape tap on the title opens the settings menu,
 // whose screen (flat panels, antialiased text) has far fewer colours than
@@ -331,6 +344,7 @@ async function sound_after_first_key() {
     await saved_across_reload(browser);
     await short_tap(browser);
     await stand_in_pad(browser);
+    await play_missing_link(browser);
     const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
     await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
   } finally {
