@@ -57,8 +57,10 @@ function(skarvelin_web_site)
     "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
     "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed']"
     --preload-file ${DATA_DIR}@/data)
+  # Every file of web/site/ (the page and what it loads beside the game).
+  file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/site/*)
   add_custom_command(TARGET skarvelin POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/site/index.html ${site}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_files} ${site}/
     COMMENT "Copying the page")
-  set_property(TARGET skarvelin APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/site/index.html)
+  set_property(TARGET skarvelin APPEND PROPERTY LINK_DEPENDS ${page_files})
 endfunction()

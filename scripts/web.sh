@@ -48,7 +48,7 @@ bundle() {
   version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   zip="$root/build-web/skarvelin-$version-web.zip"
   rm -f "$zip"
-  (cd "$site" && zip -q -X -9 "$zip" index.html skarvelin.js skarvelin.wasm skarvelin.data)
+  (cd "$site" && zip -q -X -9 "$zip" ./*)
   echo "$zip"
 }
 

@@ -2,77 +2,25 @@
 // DevTools protocol (puppeteer-core), in real time (chromium's own
 // --screenshot runs no animation frames). Run by tests/web/test_title.sh:
 //
-//   node browser.js SITE_URL ARTIFACTS EXPECTED PROFILE
+//   node browser.js SITE_URL ARTIFACTS EXPECTED PROFILE HOST_BUILD
 //
 // SITE_URL serves the site with the recordings beside index.html; EXPECTED
 // is a file of lines "NAME|LINE", each recording's name and the Linux
 // build's closing line for it;
-// PROFILE is an empty folder for the browser's profile (its IndexedDB).
+// PROFILE is an empty folder for the browser's profile (its IndexedDB);
+// HOST_BUILD the Linux build (its replay program and data).
 // Prints one "ok" or "FAIL" line per check and "N passed, N failed".
 'use strict';
 const fs = require('fs');
 const puppeteer = require('puppeteer-core');
-const [site, artifacts, expected, profile] = process.argv.slice(2);
-let passed = 0, failed = 0;
-
-// Records one check's outcome.
-function check(ok, what, detail) {
-  if (ok) passed++; else failed++;
-  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || !detail ? '' : ': ' + detail));
-}
-
-// Opens the page at `query` with its console lines gathered in page.lines.
-async function open(browser, query) {
-  const page = await browser.newPage();
-  await page.setViewport({width: 960, height: 720});
-  page.lines = [];
-  page.on('console', m => page.lines.push(m.text()));
-  page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
-  await page.goto(site + query);
-  return page;
-}
-
-// Waits up to `seconds` for a console line matching `pattern`; the line or null.
-async function wait_line(page, pattern, seconds) {
-  for (let t = 0; t < seconds * 10; t++) {
-    const line = page.lines.find(l => pattern.test(l));
-    if (line) return line;
-    await new Promise(r => setTimeout(r, 100));
-  }
-  return null;
-}
-
-// How many distinct colours the canvas shows now (a black or frozen canvas has one).
-async function canvas_colours(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const copy = document.createElement('canvas');
-    copy.width = c.width; copy.height = c.height;
-    const g = copy.getContext('2d');
-    g.drawImage(c, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    return seen.size;
-  });
-}
-
-// Presses a key for `ms` milliseconds (the game reads the keys once a frame).
-async function press(page, key, ms) {
-  await page.keyboard.down(key);
-  await new Promise(r => setTimeout(r, ms));
-  await page.keyboard.up(key);
-}
-
-// Presses Enter until the title gives way to level 1 (the title takes keys
-// only once it is up), as the desktop's tests do; whether it did.
-async function leave_title(page) {
-  for (let i = 0; i < 5; i++) {
-    await press(page, 'Enter', 150);
-    if (await wait_line(page, /^LEVEL #1$/, 4)) return true;
-  }
-  return false;
-}
+const [site, artifacts, expected, profile, host] = process.argv.slice(2);
+const {results, check, open: open_at, wait_line, canvas_colours, press, leave_title, kept_file,
+       sound_level} = require('./lib.js');
+const path = require('path');
+// WEB_CHECKS=check_a,check_b runs those modules alone (while working on them).
+const only = process.env.WEB_CHECKS || '';
+// Opens the site at `query` (lib.js's open on this run's site).
+const open = (browser, query) => open_at(browser, site, query);
 
 // The title comes up, is drawn and Enter starts the first level.
 async function title_and_enter(browser) {
@@ -229,19 +177,6 @@ async function stand_in_pad(browser) {
   await page.close();
 }
 
-// The bytes IndexedDB keeps for the game's file `name`, as text, or null.
-async function kept_file(page, name) {
-  return page.evaluate(name => new Promise(resolve => {
-    const request = indexedDB.open('skarvelin', 1);
-    request.onsuccess = () => {
-      const get = request.result.transaction('files').objectStore('files').get(name);
-      get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result) : null);
-      get.onerror = () => resolve(null);
-    };
-    request.onerror = () => resolve(null);
-  }), name);
-}
-
 // The settings saved from the pause menu are there again after a reload
 // (kept in IndexedDB), and Q+W on the title ends the game on a page that
 // says so.
@@ -294,20 +229,6 @@ async function saved_across_reload(browser) {
   await page.close();
 }
 
-// The sound's level now at the analyser the sound driver puts before the
-// speakers (root mean square of one buffer), and the audio context's state.
-async function sound_level(page) {
-  return page.evaluate(() => {
-    const audio = Module.webAudio;
-    if (!audio) return {state: 'none', level: 0};
-    const data = new Float32Array(audio.analyser.fftSize);
-    audio.analyser.getFloatTimeDomainData(data);
-    let sum = 0;
-    for (const v of data) sum += v * v;
-    return {state: audio.context.state, level: Math.sqrt(sum / data.length)};
-  });
-}
-
 // The browser's autoplay rule, in a browser that keeps it: no sound reaches
 // the speakers before the first key, the music plays after it.
 async function sound_after_first_key() {
@@ -335,22 +256,39 @@ async function sound_after_first_key() {
   }
 }
 
+// The checks of the check_*.js files beside this one, in their names'
+// order: each exports run(context), context holding the browser of the
+// checks above (its profile shared), the site, the artifacts' folder, the
+// host build and puppeteer to launch a browser of its own.
+async function module_checks(context) {
+  const files = fs.readdirSync(__dirname).filter(f => /^check_.*\.js$/.test(f)).sort()
+    .filter(f => !only || only.split(',').includes(f.replace(/\.js$/, '')));
+  for (const file of files) {
+    const started = Date.now();
+    await require(path.join(__dirname, file)).run(context);
+    console.log(`${file}: ${((Date.now() - started) / 1000).toFixed(0)} s`);
+  }
+}
+
 (async () => {
   const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
     userDataDir: profile,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
   try {
-    await title_and_enter(browser);
-    await saved_across_reload(browser);
-    await short_tap(browser);
-    await stand_in_pad(browser);
-    await play_missing_link(browser);
-    const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
-    await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
+    if (!only) {
+      await title_and_enter(browser);
+      await saved_across_reload(browser);
+      await short_tap(browser);
+      await stand_in_pad(browser);
+      await play_missing_link(browser);
+      const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
+      await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
+    }
+    await module_checks({browser, site, artifacts, host, puppeteer});
   } finally {
     await browser.close();
   }
-  await sound_after_first_key();
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  if (!only) await sound_after_first_key();
+  console.log(`${results.passed} passed, ${results.failed} failed`);
+  process.exit(results.failed ? 1 : 0);
 })().catch(e => { console.log('FAIL ' + e.stack); process.exit(1); });

@@ -61,4 +61,4 @@ for _ in $(seq 50); do
 done
 
 mkdir -p "$ARTIFACTS"
-NODE_PATH="$CACHE/node_modules" node tests/web/browser.js "http://127.0.0.1:$port/" "$ARTIFACTS" "$expected" "$profile"
+NODE_PATH="$CACHE/node_modules" node tests/web/browser.js "http://127.0.0.1:$port/" "$ARTIFACTS" "$expected" "$profile" "$HOST"
