@@ -10,8 +10,8 @@
 #                                      site with index.html at its root, for a
 #                                      static host or a game portal's upload
 #
-# The data comes from a host build in build/ (made first when missing): the
-# generator is a program of the host.
+# The data comes from a host build in build/ (made first when missing, with
+# what scripts/setup.sh installs): the generator is a program of the host.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,6 +21,7 @@ export NODE_PATH=/usr/share/nodejs
 # build: the host build's data, the libraries, then the game for the page.
 build() {
   if [ ! -f build/data/boss.png ]; then
+    bash scripts/setup.sh >&2
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
     cmake --build build -j4 --target game_data >&2
   fi
