@@ -2,9 +2,12 @@
 # The licence notices of what is linked into a download, from what the linker
 # actually took in:
 #
-#   bash scripts/notices.sh map MAPFILE OUTDIR        from a GNU ld link map (-Wl,-Map)
+#   bash scripts/notices.sh map MAPFILE OUTDIR        from a link map: GNU ld's (-Wl,-Map)
+#                                                     or wasm-ld's (--Map)
 #   bash scripts/notices.sh files OUTDIR FILE...      from the files themselves (a
 #                                                     Windows folder's DLLs, archives)
+#   bash scripts/notices.sh linked MAPFILE            prints the files a link map
+#                                                     names as taken in, one a line
 #
 # Each linked file (an archive member's archive, a loaded object, a DLL) is
 # looked up by its name in packaging/notices/libraries.txt. OUTDIR gets
@@ -21,14 +24,20 @@ DOCS=${NOTICES_DOCS:-/usr/share/doc}
 LICENCES=${NOTICES_COMMON_LICENCES:-/usr/share/common-licenses}
 
 usage() {
-  echo "usage: notices.sh map MAPFILE OUTDIR | notices.sh files OUTDIR FILE..." >&2
+  echo "usage: notices.sh map MAPFILE OUTDIR | notices.sh files OUTDIR FILE... | notices.sh linked MAPFILE" >&2
   exit 2
 }
 
 # The files a link map says the link took: the archives whose members were
-# included and the objects loaded whole, one path a line.
+# included and the objects loaded whole, one path a line. GNU ld lists them
+# at the top; wasm-ld's map names each input section's file as
+# "path/lib.a(member.o):(symbol)" or "path/object.o:(symbol)".
 linked_from_map() {
   local map=$1
+  if head -n 1 "$map" | grep -q '^ *Addr  *Off  *Size  *Out  *In  *Symbol'; then
+    sed -n 's/^ *[-0-9a-f]\+ \+[0-9a-f]\+ \+[0-9a-f]\+ \+\([^ :(][^:(]*\.[ao]\)[(:].*/\1/p' "$map" | sort -u
+    return
+  fi
   {
     sed -n '/^Archive member included/,/^Discarded input sections/p' "$map" |
       sed -n 's/^\([^ (][^(]*\.a\)(.*/\1/p'
@@ -53,6 +62,11 @@ row_of() {
 
 [ "$#" -ge 2 ] || usage
 case $1 in
+linked)
+  [ "$#" -eq 2 ] || usage
+  linked_from_map "$2"
+  exit 0
+  ;;
 map)
   [ "$#" -eq 3 ] || usage
   [ -s "$2" ] || { echo "notices: no link map $2" >&2; exit 1; }

@@ -127,9 +127,12 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
 # chromium driven through the DevTools protocol: the title, a level, the
 # settings after a reload, the end page, a tapped key, a pad, the focus, the
 # sound after the first key, and every kept recording and demo through
-# ?play= with the Linux build's closing lines.
+# ?play= with the Linux build's closing lines; then the site's zip and its
+# notices (LICENCES/ against wasm-ld's link map).
 step "browser" --after "host build" bash -c "bash scripts/web.sh build &&
-  bash tests/web/test_title.sh build-web/site build"
+  bash tests/web/test_title.sh build-web/site build &&
+  zip=\$(bash scripts/web.sh bundle | tail -n 1) &&
+  bash tests/package/test_notices.sh \"\$zip=build-web/skarvelin.map\""
 
 # Every download's notices: each linked library's notice and licence text,
 # the linked files the same as the link maps name, the relink kits of the

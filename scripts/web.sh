@@ -3,7 +3,7 @@
 # scripts/web-deps.sh.
 #
 #   bash scripts/web.sh build          the site in build-web/site/ (index.html,
-#                                      skarvelin.js, .wasm, .data)
+#                                      skarvelin.js, .wasm, .data, LICENCES/)
 #   bash scripts/web.sh serve [PORT]   serves the site on 127.0.0.1 (port 8080
 #                                      by default) and prints its address
 #   bash scripts/web.sh bundle         build-web/skarvelin-<version>-web.zip: the
@@ -31,7 +31,29 @@ build() {
     -DSKARVELIN_WEB_PREFIX="$prefix" -DSKARVELIN_DATA_FROM="$root/build/data" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/node;--no-experimental-fetch" >&2
   cmake --build build-web -j4 >&2
+  licences
   echo "$root/build-web/site"
+}
+
+# The site's LICENCES/: the notice of every library the link took in, from
+# wasm-ld's link map (build-web/skarvelin.map). emcc passes no map option on,
+# so the link's own wasm-ld command (emcc -v names it) is run again with one;
+# only when the game was linked again since.
+licences() {
+  local map=build-web/skarvelin.map link out
+  if [ ! -s "$map" ] || [ build-web/site/skarvelin.wasm -nt "$map" ] ||
+    [ ! -s build-web/site/LICENCES/linked.txt ]; then
+    out=$(mktemp -d)
+    link=$(cd build-web && sed "s| -o site/skarvelin.js | -o $out/skarvelin.js |" \
+      CMakeFiles/skarvelin.dir/link.txt)
+    (cd build-web && eval "$link -v" 2>&1) | grep '^ *"[^"]*wasm-ld' >"$out/wasm-ld" ||
+      { echo "web.sh: no wasm-ld command in the link" >&2; rm -rf "$out"; return 1; }
+    (cd build-web && eval "$(cat "$out/wasm-ld") -o $out/map.wasm --Map=$root/$map.tmp") >&2
+    mv "$map.tmp" "$map"
+    rm -rf "$out"
+  fi
+  rm -rf build-web/site/LICENCES
+  bash scripts/notices.sh map "$map" build-web/site/LICENCES >&2
 }
 
 # serve PORT: a static server for the site, until stopped.
@@ -49,7 +71,7 @@ bundle() {
   version=$(sed -n 's/^project(skarvelin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
   zip="$root/build-web/skarvelin-$version-web.zip"
   rm -f "$zip"
-  (cd "$site" && zip -q -X -9 "$zip" ./*)
+  (cd "$site" && zip -q -X -9 -r "$zip" ./*)
   echo "$zip"
 }
 

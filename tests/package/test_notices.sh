@@ -6,9 +6,10 @@
 #   bash tests/package/test_notices.sh DOWNLOAD[=LINKMAP]...
 #
 # A DOWNLOAD is a handheld bundle (*-handheld.tar.gz), the launcher
-# (*-handheld-launcher.zip), the Windows zip (*-win64.zip) or the Debian
-# package (*.deb). With =LINKMAP (the build's skarvelin.map) the files the
-# download names as linked must be the ones the linker took in. In a bundle,
+# (*-handheld-launcher.zip), the Windows zip (*-win64.zip), the browser's
+# site (*-web.zip) or the Debian package (*.deb). With =LINKMAP (the build's
+# skarvelin.map) the files the download names as linked must be the ones the
+# linker took in. In a bundle,
 # a zip: every linked file has its notice in LICENCES/, each notice file is
 # there and holds the licence text itself (the LGPL 2.1 for the C library,
 # the FreeType License, Brotli's MIT terms, GPL 3 with GCC's runtime
@@ -35,6 +36,7 @@ declare -A MUST_HOLD=(
     [libpng]="COPYRIGHT NOTICE, DISCLAIMER, and LICENSE"
     [allegro]="Allegro is gift-ware"
     [sdl2]="This software is provided 'as-is'"
+    [emscripten]="system/lib/libc/musl|Apache License|Version 2.0, January 2004"
 )
 
 # Whether LICENCES/ (folder $1) gives every file listed in $2 (linked.txt's
@@ -57,21 +59,18 @@ notices_complete() {
 same_as_map() {
     local listed taken
     listed=$(awk '{ print $1 }' "$1" | sort -u)
-    taken=$({
-        sed -n '/^Archive member included/,/^Discarded input sections/p' "$2" |
-            sed -n 's/^\([^ (][^(]*\.a\)(.*/\1/p'
-        sed -n 's/^LOAD \(.*\.o\)$/\1/p' "$2"
-    } | sed 's|.*/||' | sort -u)
+    taken=$(bash "$here/../../scripts/notices.sh" linked "$2" | sed 's|.*/||' | sort -u)
     [ "$listed" = "$taken" ] || { diff <(echo "$listed") <(echo "$taken") >&2; return 1; }
 }
 
 # Whether a static C library is answered by relink/ ($2): relink.sh there,
 # naming only archives and objects that are beside it. The C library is
-# static when the list ($1) names libc.a or the game ($3) is an ELF program
+# static when the list ($1) names the GNU C library's libc.a (the browser's
+# C library, musl, asks no such thing) or the game ($3) is an ELF program
 # with no dynamic loader.
 relink_kit() {
     local list=$1 kit=$2 game=$3 word
-    if ! grep -q '^libc\.a ' "$list" 2>/dev/null; then
+    if ! grep -q '^libc\.a glibc$' "$list" 2>/dev/null; then
         [ "$(head -c 4 "$game" | od -An -c | tr -d ' ')" = 177ELF ] || return 0
         ! readelf -l "$game" | grep -q INTERP || return 0
     fi
@@ -147,6 +146,11 @@ for arg in "$@"; do
         folder=$(echo "$into"/*/)
         check_folder "$name" "$folder/LICENCES" "$folder/LICENCES/linked.txt" "$folder/relink" "$map" \
             "$folder/skarvelin.exe"
+        ;;
+    *-web.zip)
+        unzip -q "$download" -d "$into"
+        e2e_check "$name: index.html at the zip's root" [ -f "$into/index.html" ]
+        check_folder "$name" "$into/LICENCES" "$into/LICENCES/linked.txt" "" "$map" "$into/skarvelin.wasm"
         ;;
     *.deb)
         e2e_check "$name: each shared library comes from a package it depends on, with its copyright" \
