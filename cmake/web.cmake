@@ -54,19 +54,19 @@ target_link_libraries(skarvelin_web_libraries INTERFACE allegro_web ${SKARVELIN_
 # ',' as '?', '&' as '#'); skarvelin_asyncify_check fails the build when one
 # is missing (tools/web/asyncify_check.py).
 set(SKARVELIN_WEB_ASYNCIFY_ADD
-  "rest_callback"                       # the timer driver's rest hook
-  "_web_timer_pump"                     # the timer handlers
-  "check_close_request()"               # the close handler: the shell's quit
-  "update_ship(BITMAP*?.int?.int?.unsigned.int)"    # pause_menu_hook (Escape)
-  "(anonymous.namespace)::pause_during_playback()"  # the menu during a playback
+  # Hooks and handlers that wait: the menu on Escape and on a lost focus, the
+  # close handler (the shell's quit), a sleep's watcher, the screens.
+  "main" "play_levels()" "title_pass(TitleVisit#)" "quit_game(int)"
+  "update_ship(BITMAP*?.int?.int?.unsigned.int)" "check_close_request()"
+  "(anonymous.namespace)::pause_during_playback()" "screen_sleep_us(long)"
+  "flip_page()" "fade_out(BITMAP*?.int)" "flash_message(char.const*?.int?.int?.int?.int?.int)"
+  # The library's rest hook and the timer handlers and rest callbacks.
+  "rest_callback" "web_timer_rest" "_web_timer_pump"
   # Calls (FreeType's, libpng's through its invoke_ trampolines) of a type
   # some waiting function has: the check matches pointers by type.
-  "ttf_load_face(char.const*?.int)"
-  "decode_checked_picture(CheckedPicture#?.BITMAP*)"
-  "read_picture(char.const*)"
-  "load_video_bitmap(char.const*)"
-  "load_video_bitmap_later(char.const*)"
-  "load_screen_images()")
+  "ttf_load_face(char.const*?.int)" "decode_checked_picture(CheckedPicture#?.BITMAP*)"
+  "read_picture(char.const*)" "load_video_bitmap(char.const*)"
+  "load_video_bitmap_later(char.const*)" "load_screen_images()")
 list(JOIN SKARVELIN_WEB_ASYNCIFY_ADD "','" asyncify_add)
 set(SKARVELIN_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   "-sASYNCIFY_IMPORTS=['web_sleep_until_frame']"
@@ -104,9 +104,10 @@ function(skarvelin_web_site)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   find_program(WASM_DIS wasm-dis REQUIRED)
   set(check ${CMAKE_BINARY_DIR}/check/skarvelin_asyncify_check)
-  add_custom_command(TARGET skarvelin_asyncify_check POST_BUILD
+  add_custom_command(TARGET skarvelin_asyncify_check POST_BUILD VERBATIM
     COMMAND ${WASM_DIS} ${check}.wasm -o ${check}.wat
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/asyncify_check.py ${check}.wat
+            ${SKARVELIN_WEB_ASYNCIFY_ADD}
     COMMAND ${CMAKE_COMMAND} -E remove ${check}.wat
     COMMENT "Checking the waits reached through pointers")
 

@@ -2,15 +2,17 @@
 """Checks an ASYNCIFY build that ignores indirect calls for a wait reached
 through a function pointer that nothing would save and restore.
 
-    asyncify_check.py GAME.wat
+    asyncify_check.py GAME.wat [LISTED...]
 
 GAME.wat is wasm-dis's text of the game linked with -sASYNCIFY_IGNORE_INDIRECT
 and --profiling-funcs (its functions named). A function is instrumented when
 it reads or sets the state global of asyncify_stop_unwind. Any function that
-is not, yet calls an instrumented one directly, or makes an indirect call
-(call_indirect, or a JS invoke_* trampoline) of a type that some instrumented
-function of the table has, could be on the stack when the game sleeps, and
-the sleep would resume in the wrong place. Prints each such function's name
+is not, yet calls an instrumented one directly, could be on the stack when
+the game sleeps, and the sleep would resume in the wrong place. An indirect
+call (call_indirect, or a JS invoke_* trampoline) of a type that some
+instrumented function of the table has is saved and restored only in the
+functions of the ASYNCIFY_ADD list, LISTED (in that list's spelling, ' ' as
+'.', ',' as '?', '&' as '#'): any other function making one is missing. Prints each such function's name
 (demangled as ASYNCIFY_ADD wants it) and exits 1; prints "asyncify: N
 instrumented, every indirect path to a wait instrumented" and exits 0 when
 there is none. Run by scripts/web.sh build (check).
@@ -40,7 +42,7 @@ RUNTIME = ('std::', 'operator ', '__cxa', '__cxx', 'abort_message', 'demangling_
 def checked(name):
     """Whether a function's pointer calls could reach one of the game's
     waits: the game's own functions, the browser drivers' and HOOK_CALLERS."""
-    if name in HOOK_CALLERS or name.startswith(('web_', '_web_')):
+    if name in HOOK_CALLERS or name == 'main' or name.startswith(('web_', '_web_')):
         return True
     return '(' in name and not name.startswith(RUNTIME)
 
@@ -68,7 +70,8 @@ def demangle(name):
     return re.sub(r'\\([0-9a-f]{2})', lambda m: chr(int(m.group(1), 16)), name)
 
 
-def main(path):
+def main(path, listed):
+    listed = {n.replace('.', ' ').replace('?', ',').replace('#', '&') for n in listed}
     types, sigs, bodies, imports, table = {}, {}, {}, set(), []
     current = None
     state = None
@@ -105,10 +108,10 @@ def main(path):
     waiting_types = {sigs[f] for f in table if f in can_wait}
     missing = []
     for name, body in bodies.items():
-        if name in instrumented or name.startswith('asyncify_'):
+        if name.startswith('asyncify_') or demangle(name) in listed:
             continue
         text = ''.join(body)
-        why = [c for c in CALL.findall(text) if c in can_wait]
+        why = [] if name in instrumented else [c for c in CALL.findall(text) if c in can_wait]
         if not checked(demangle(name)):
             if why:
                 missing.append((demangle(name), sorted(set(why))))
@@ -127,6 +130,6 @@ def main(path):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2:]))
