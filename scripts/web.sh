@@ -3,7 +3,9 @@
 # scripts/web-deps.sh.
 #
 #   bash scripts/web.sh build          the site in build-web/site/ (index.html,
-#                                      skarvelin.js, .wasm, .data, LICENCES/)
+#                                      skarvelin.js, .wasm, .data, LICENCES/),
+#                                      the frame bench's page in build-web/bench/
+#                                      (not in the zip), the check of the waits
 #   bash scripts/web.sh serve [PORT]   serves the site on 127.0.0.1 (port 8080
 #                                      by default) and prints its address
 #   bash scripts/web.sh bundle         build-web/skarvelin-<version>-web.zip: the
