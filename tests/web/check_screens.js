@@ -32,12 +32,20 @@ const picture = page => page.evaluate(() => document.getElementById('screen').to
 // Whether [r, g, b] is within 8 of each of `want` (the 16-bit screen rounds).
 const near = (got, want) => got.every((v, i) => Math.abs(v - want[i]) <= 8);
 
-// The game's frame waits (its frames) in `ms` milliseconds: the driver
-// counts them in Module.webFrames.
-async function frames_in(page, ms) {
-  const a = await page.evaluate(() => Module.webFrames);
+// Counts the pictures put on the canvas from now on (window.shownCount).
+async function count_pictures(page) {
+  await page.evaluate(() => {
+    window.shownCount = 0;
+    const shown = Module.onFrameShown;
+    Module.onFrameShown = function() { window.shownCount++; shown(); };
+  });
+}
+
+// Pictures put on the canvas a second, over `ms` milliseconds.
+async function pictures_a_second(page, ms) {
+  const a = await page.evaluate(() => window.shownCount);
   await sleep(ms);
-  return (await page.evaluate(() => Module.webFrames)) - a;
+  return ((await page.evaluate(() => window.shownCount)) - a) * 1000 / ms;
 }
 
 // Whether play stands still over a second: the canvas shows no more than
@@ -104,22 +112,30 @@ async function hidden_tab(context) {
     // The attract mode: twenty seconds idle on the title, then a demo.
     const title = await open(browser, context.site, '');
     await title.bringToFront();
+    await wait_line(title, /^Loading data\/boss\.png$/, 20);
+    const t0 = Date.now();
     const demo = await wait_line(title, /^demo /, 60);
-    check(demo, 'hidden tab: the idle title goes on to a demo', title.lines.slice(-3).join(' | '));
+    const idle = (Date.now() - t0) / 1000;
+    // Twenty seconds of title passes at 60 a second, after its slide-in.
+    check(demo && idle > 20 && idle < 25, 'the idle title goes on to a demo after twenty seconds',
+          `${idle.toFixed(1)} s: ${title.lines.slice(-2).join(' | ')}`);
     await sleep(1000);
-    const visible = await frames_in(title, 3000) / 3;
+    await count_pictures(title);
+    const visible = await pictures_a_second(title, 3000);
     await other.bringToFront();
     await sleep(200);
     const hidden_state = await title.evaluate(() => document.visibilityState);
-    const hidden = await frames_in(title, 4000) / 4;
+    const hidden = await pictures_a_second(title, 4000);
     const ended = title.lines.filter(l => /^demo /.test(l)).length > 1;
     await title.bringToFront();
     await sleep(300);
     await title.screenshot({path: `${context.artifacts}/screens_hidden_demo.png`});
-    console.log(`demo: ${visible.toFixed(1)} frames a second shown, ${hidden.toFixed(1)} hidden`);
-    check(hidden_state === 'hidden' && hidden >= 54 && hidden <= 66 && !ended,
-          'a hidden tab\'s demo plays on at 60 frames a second',
-          `${hidden_state}: ${hidden.toFixed(1)} a second (${visible.toFixed(1)} shown)`);
+    // A frame puts one picture on the canvas (more where the game waits for
+    // the retrace too): the two paces are held against each other.
+    console.log(`demo: ${visible.toFixed(1)} pictures a second shown, ${hidden.toFixed(1)} hidden`);
+    check(hidden_state === 'hidden' && hidden >= 0.85 * visible && visible >= 40 && !ended,
+          'a hidden tab\'s demo plays on at its pace',
+          `${hidden_state}: ${hidden.toFixed(1)} a second, ${visible.toFixed(1)} shown`);
     await title.close();
   } finally {
     await browser.close();
@@ -251,7 +267,94 @@ async function pause_menu(context) {
   await again.close();
 }
 
+// The title's picture in the browser at a frame both builds can name: the
+// page of the title's TITLE_FLIP-th flip, as title_picture (the Linux build,
+// headless) writes it, against the canvas as the game waits for its frame
+// TITLE_FLIP + 2 after the last file loaded (start-up shows one more page
+// after it, and at a frame's wait the canvas shows the flip before). Every
+// pixel must be equal; the two pictures and their difference (red where
+// they differ) go to the artifacts.
+const TITLE_FLIP = 150;  // about a second into the title's own loop
+async function title_colours(context) {
+  const linux_ppm = `${context.artifacts}/screens_title_linux.ppm`;
+  execFileSync(path.join(context.host, 'title_picture'), [String(TITLE_FLIP), linux_ppm],
+               {cwd: context.host, stdio: ['ignore', 'ignore', 'pipe']});
+  const ppm = fs.readFileSync(linux_ppm);
+  const linux = ppm.subarray(ppm.length - 320 * 240 * 3);
+  // A fresh profile: no best score or start level kept from other pages.
+  const fresh = await context.browser.createBrowserContext();
+  const page = await fresh.newPage();
+  page.lines = [];
+  page.on('console', m => page.lines.push(m.text()));
+  await page.evaluateOnNewDocument(wanted => {
+    // The page's Module gets a frame hook as it is made: from the last
+    // file's line on, the frames are counted and the canvas kept at one.
+    let module = null;
+    Object.defineProperty(window, 'Module', {configurable: true, get() { return module; }, set(m) {
+      if (m === module) return;
+      module = m;
+      let frames = -1;
+      const printErr = m.printErr;
+      m.printErr = text => {
+        if (text === 'Loading data/boss.png') frames = 0;
+        printErr(text);
+      };
+      m.onFrameWait = () => {
+        if (frames < 0 || ++frames !== wanted) return;
+        const d = m.webContext.getImageData(0, 0, 320, 240).data;
+        let s = '';
+        for (let i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+        window.titleGrab = btoa(s);
+      };
+    }});
+  }, TITLE_FLIP + 2);
+  await page.goto(context.site);
+  await page.waitForFunction(() => window.titleGrab, {timeout: 20000}).catch(() => {});
+  const grab = await page.evaluate(() => window.titleGrab || null);
+  if (!grab) {
+    check(false, 'the title\'s canvas is kept at its frame', page.lines.slice(-3).join(' | '));
+    await fresh.close();
+    return;
+  }
+  const browser_rgba = Buffer.from(grab, 'base64');
+  const linux_rgba = Buffer.alloc(320 * 240 * 4);
+  const diff_rgba = Buffer.alloc(320 * 240 * 4);
+  let differ = 0, first = null;
+  for (let i = 0; i < 320 * 240; i++) {
+    let same = true;
+    for (let c = 0; c < 3; c++) {
+      linux_rgba[4 * i + c] = linux[3 * i + c];
+      if (browser_rgba[4 * i + c] !== linux[3 * i + c]) same = false;
+    }
+    linux_rgba[4 * i + 3] = 255;
+    const grey = (linux[3 * i] + linux[3 * i + 1] + linux[3 * i + 2]) / 12;
+    diff_rgba.set(same ? [grey, grey, grey, 255] : [255, 0, 0, 255], 4 * i);
+    if (!same) {
+      differ++;
+      if (!first) first = `(${i % 320}, ${Math.floor(i / 320)}) browser ${[...browser_rgba.subarray(4 * i, 4 * i + 3)]} Linux ${[...linux.subarray(3 * i, 3 * i + 3)]}`;
+    }
+  }
+  // The three pictures as PNGs, made by the page's own canvas.
+  for (const [name, rgba] of [['browser', browser_rgba], ['linux', linux_rgba], ['difference', diff_rgba]]) {
+    const url = await page.evaluate(b64 => {
+      const c = document.createElement('canvas');
+      c.width = 320; c.height = 240;
+      const g = c.getContext('2d');
+      const image = g.createImageData(320, 240);
+      image.data.set(Uint8Array.from(atob(b64), ch => ch.charCodeAt(0)));
+      g.putImageData(image, 0, 0);
+      return c.toDataURL('image/png');
+    }, rgba.toString('base64'));
+    fs.writeFileSync(`${context.artifacts}/screens_title_${name}.png`,
+                     Buffer.from(url.split(',')[1], 'base64'));
+  }
+  check(differ === 0, `the title's frame ${TITLE_FLIP} in the browser is the Linux build's, pixel for pixel`,
+        `${differ} pixels differ, the first ${first}`);
+  await fresh.close();
+}
+
 async function run(context) {
+  await title_colours(context);
   await full_screen(context);
   await pause_menu(context);
   await hidden_tab(context);

@@ -95,7 +95,9 @@ EM_JS(void, web_sleep_until_frame, (int ms), {
       var done = false;
       function go() { if (!done) { done = true; wake_up(); } }
       var now = performance.now();
-      if (ms < 0) Module['webFrames'] = (Module['webFrames'] || 0) + 1;  /* the page's tests count them */
+      /* The browser test's hook: it counts the frames and keeps the canvas
+       * at one of them. */
+      if (ms < 0 && Module['onFrameWait']) Module['onFrameWait']();
       if (typeof document === 'undefined' || !document.hidden || typeof Worker === 'undefined') {
          Module['webFrameDue'] = 0;
          if (ms >= 0) { setTimeout(go, ms); return; }
