@@ -277,8 +277,13 @@ async function pause_menu(context) {
 const TITLE_FLIP = 150;  // about a second into the title's own loop
 async function title_colours(context) {
   const linux_ppm = `${context.artifacts}/screens_title_linux.ppm`;
-  execFileSync(path.join(context.host, 'title_picture'), [String(TITLE_FLIP), linux_ppm],
-               {cwd: context.host, stdio: ['ignore', 'ignore', 'pipe']});
+  try {
+    execFileSync(path.join(context.host, 'title_picture'), [String(TITLE_FLIP), linux_ppm],
+                 {cwd: context.host, stdio: ['ignore', 'ignore', 'pipe']});
+  } catch (e) {
+    check(false, 'title_picture draws the Linux build\'s title', String(e.stderr || e.message));
+    return;
+  }
   const ppm = fs.readFileSync(linux_ppm);
   const linux = ppm.subarray(ppm.length - 320 * 240 * 3);
   // A fresh profile: no best score or start level kept from other pages.
