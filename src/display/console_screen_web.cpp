@@ -21,6 +21,9 @@ bool console_page_scaled() { return false; }
 // Never called (console_page_scaled is false); harmless if it were.
 void present_scaled_console_page(BITMAP *) {}
 
-// The browser's animation frame is the retrace the flip waits for. Called
-// by start_frame_pacing.
-bool screen_has_retrace() { return true; }
+// No retrace of the screen's own: the frame tick (pacing_web.cpp) waits
+// for the browser's animation frame at each flip, as the desktop's tick
+// does. A retrace wait would come on top of it where a screen waits for the
+// retrace before it draws and flips (the title), halving its pace. Called by
+// start_frame_pacing.
+bool screen_has_retrace() { return false; }

@@ -79,24 +79,65 @@ void web_allegro_pump(void) {
    _web_timer_pump();
 }
 
-void web_allegro_wait(unsigned ms) {
-   emscripten_sleep(ms);
-   web_allegro_pump();
-}
-
-/* Resolves at the browser's next animation frame; the program sleeps
- * (ASYNCIFY) until then. A hidden tab has no animation frames: a timeout
- * of a frame and a half goes on at a slower pace there. */
-EM_JS(void, web_sleep_until_frame, (void), {
+/* Sleeps `ms` milliseconds, or with a negative `ms` until the browser's
+ * next animation frame; the program sleeps (ASYNCIFY) until then. Called by
+ * web_allegro_wait and web_allegro_wait_frame.
+ *
+ * A visible tab: an animation frame (or a frame and a half's timeout, for a
+ * browser that holds them back) and plain timeouts, which cost nothing
+ * between two wakes. A hidden tab has no animation frames, and the browser
+ * runs its timeouts about once a second there, so the attract mode's demos
+ * would crawl: its sleeps go to a dedicated worker's timer instead (a
+ * worker's timers are not held back), which posts back when it is due, and
+ * the frames keep a 60 Hz schedule of their own. */
+EM_JS(void, web_sleep_until_frame, (int ms), {
    Asyncify.handleSleep(function(wake_up) {
       var done = false;
       function go() { if (!done) { done = true; wake_up(); } }
-      requestAnimationFrame(go);
-      setTimeout(go, 25);
+      var now = performance.now();
+      /* The browser test's hook: it counts the frames and keeps the canvas
+       * at one of them. */
+      if (ms < 0 && Module['onFrameWait']) Module['onFrameWait']();
+      if (typeof document === 'undefined' || !document.hidden || typeof Worker === 'undefined') {
+         Module['webFrameDue'] = 0;
+         if (ms >= 0) { setTimeout(go, ms); return; }
+         requestAnimationFrame(go);
+         setTimeout(go, 25);
+         return;
+      }
+      var tick = Module['webTick'];
+      if (!tick) {
+         var source = 'onmessage = function(e) { setTimeout(function() { postMessage(e.data.id); }, e.data.ms); };';
+         tick = Module['webTick'] = {worker: new Worker(URL.createObjectURL(new Blob([source]))),
+                                     waiting: {}, next_id: 1};
+         tick.worker.onmessage = function(e) {
+            var wake = tick.waiting[e.data];
+            delete tick.waiting[e.data];
+            if (wake) wake();
+         };
+      }
+      var wait = ms;
+      if (ms < 0) {
+         /* A frame late by a little is made up by the next ones; one late
+          * by more than three frames starts the schedule again from now,
+          * with no burst of frames to catch up. */
+         var due = (Module['webFrameDue'] || now) + 1000 / 60;
+         if (due < now - 3000 / 60) due = now;
+         Module['webFrameDue'] = due;
+         wait = due - now;
+      }
+      var id = tick.next_id++;
+      tick.waiting[id] = go;
+      tick.worker.postMessage({id: id, ms: wait});
    });
 });
 
+void web_allegro_wait(unsigned ms) {
+   web_sleep_until_frame((int)ms);
+   web_allegro_pump();
+}
+
 void web_allegro_wait_frame(void) {
-   web_sleep_until_frame();
+   web_sleep_until_frame(-1);
    web_allegro_pump();
 }
