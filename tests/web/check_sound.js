@@ -129,7 +129,7 @@ function report(path, f) {
     `of ${f.end.recorded.quanta - f.banner.recorded.quanta}; level ${f.level.level.toFixed(3)}`);
   if (path === 'worklet') {
     console.log(`sound worklet: underruns at the title ${f.title.underruns}, at the banner ${f.banner.underruns}, ` +
-      `at the end ${f.end.underruns}; queued ahead ${ms(f.end.ahead)} ms (+ a chunk at most), ` +
+      `at the end ${f.end.underruns}; queued ahead to ${ms(f.end.ahead)} ms at each wait, ` +
       `fewest left before play ${ms(f.banner.lowest)} ms, in play ${ms(f.end.lowest)} ms`);
   }
   return play;

@@ -23,10 +23,9 @@
 #include "web_internal.h"
 
 #define CHUNK_FRAMES 1024
-/* Sound mixed ahead: the game waits at least once a frame (16.7 ms), and
- * its longest stretches of work in play stay well under this; what is
- * queued is also the delay before an effect is heard (a chunk more at
- * most, after a wait). */
+/* Sound mixed ahead: the game waits about once a frame (16.7 ms); in play
+ * the queue was never found under 35 ms at a wait (web/README.md). What is
+ * queued is also about the delay before an effect is heard. */
 #define AHEAD_MS 60
 
 static uint16_t *mix_buffer;  /* one chunk, interleaved stereo, unsigned */
