@@ -5,8 +5,9 @@
 // tiny constant to every sample, so only a gap is an exact 0). The older
 // script processor, the player where there is no AudioWorklet, is played
 // the same way: it must reach the speakers, and its gaps are printed (it
-// has some: it is fed only while the game yields). Then Q+W on the title
-// ends the game, the audio context closes and the page has no error.
+// has some: it is fed only while the game yields), and it takes over where
+// the worklet is missing. Then Q+W on the title ends the game, the audio
+// context closes and the page has no error.
 'use strict';
 const {check, open, wait_line, press, leave_title, sound_level, sleep} = require('./lib.js');
 
@@ -135,6 +136,47 @@ function report(path, f) {
   return play;
 }
 
+// The ways the worklet can be missing, each of which must leave the older
+// player playing: a page outside a secure context (no audioWorklet on the
+// context) and a site whose worklet file fails to load.
+const missing_worklets = [
+  {what: 'no AudioWorklet', before: () => Object.defineProperty(BaseAudioContext.prototype,
+    'audioWorklet', {get: () => undefined})},
+  {what: 'the worklet file failing to load', block: /sound_worklet\.js$/},
+];
+
+// Each missing worklet: the title's music reaches the analyser through the
+// script processor, and the page has no error.
+async function falls_back(browser, site) {
+  for (const c of missing_worklets) {
+    const page = await browser.newPage();
+    page.lines = [];
+    page.on('console', m => page.lines.push(m.text()));
+    page.on('pageerror', e => page.lines.push('pageerror: ' + e.message));
+    if (c.before) await page.evaluateOnNewDocument(c.before);
+    if (c.block) {
+      await page.setRequestInterception(true);
+      page.on('request', r => (c.block.test(r.url()) ? r.abort() : r.continue()));
+    }
+    try {
+      await page.goto(site);
+      await wait_line(page, /^Loading data\/boss\.png$/, 20);
+      let level = null, path = null;
+      for (let i = 0; i < 30 && !(level && level.level > 0.01); i++) {
+        await sleep(100);
+        level = await sound_level(page);
+        path = await page.evaluate(() => Module.webAudio && Module.webAudio.path);
+      }
+      const errors = page.lines.filter(l => l.startsWith('pageerror'));
+      check(path === 'script-processor' && level.level > 0.01 && errors.length === 0,
+            `with ${c.what} the music plays through the script processor`,
+            JSON.stringify({path, level, errors}));
+    } finally {
+      await page.close();
+    }
+  }
+}
+
 // Q+W on the title ends the game: the context closes, the page has no error.
 async function closes_at_the_end(browser, site, artifacts) {
   const page = await open(browser, site, '');
@@ -176,6 +218,7 @@ async function run({browser, site, artifacts}) {
   report('script-processor', older);
   check(older.end.path === 'script-processor' && older.level.level > 0.01,
         'the script processor (no AudioWorklet) plays too', JSON.stringify(older.level));
+  await falls_back(browser, site);
   await closes_at_the_end(browser, site, artifacts);
 }
 
