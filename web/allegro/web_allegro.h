@@ -22,8 +22,8 @@ void web_allegro_wait(unsigned ms);
  * vsync and the game's frame pacing. */
 void web_allegro_wait_frame(void);
 
-/* Runs the timer callbacks due by the clock and takes in the keys, without
- * yielding. Called by the two waits above. */
+/* Runs the timer callbacks due by the clock, takes in the keys and mixes
+ * the sound ahead, without yielding. Called by the two waits above. */
 void web_allegro_pump(void);
 
 /* Pads of the Gamepad API in its standard layout, as the joystick driver

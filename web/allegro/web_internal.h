@@ -26,4 +26,7 @@ void _web_keyboard_pump(void);
 /* Runs the timer callbacks due since the last call. web_timer.c. */
 void _web_timer_pump(void);
 
+/* Mixes the sound ahead up to its mark, for the worklet. web_sound.c. */
+void _web_sound_pump(void);
+
 #endif

@@ -77,6 +77,7 @@ SYSTEM_DRIVER system_web = {
 void web_allegro_pump(void) {
    _web_keyboard_pump();
    _web_timer_pump();
+   _web_sound_pump();
 }
 
 /* Sleeps `ms` milliseconds, or with a negative `ms` until the browser's
