@@ -215,6 +215,13 @@ void flip_page() {
     }
 }
 
+void share_draw_page() {
+    for (int i = 0; i < MAX_PAGES; i++) {
+        if (i != draw_page_index && pages[i] && pages[i] != draw_page())
+            blit(draw_page(), pages[i], 0, 0, 0, 0, SCREEN_W_PX, SCREEN_H_PX);
+    }
+}
+
 void set_flip_watcher(void (*watcher)(BITMAP *page)) { flip_watcher = watcher; }
 
 BITMAP *shown_page() { return pages[shown_page_index] ? pages[shown_page_index] : draw_page(); }

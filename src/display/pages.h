@@ -36,6 +36,12 @@ void load_backgrounds();
 // a pending close request. Called after every frame of every loop and transition.
 void flip_page();
 
+// Copies the draw page into every other page the mode flips, so that a
+// screen drawn over the frame as it stands shows one picture whichever page
+// is on display (with two or three pages the others hold older frames,
+// which would flicker under it). Called by the pause menu as it opens.
+void share_draw_page();
+
 // Runs `watcher` with every page handed to flip_page, before it is shown
 // (null: none). Used by the replay tool to list the pages a playback shows.
 void set_flip_watcher(void (*watcher)(BITMAP *page));

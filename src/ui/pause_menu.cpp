@@ -188,6 +188,7 @@ bool pause_pass(MenuVisit &visit) {
 
 void pause_menu() {
     MenuVisit visit = {0, effects_volume, music_volume, ~ActionBits{0}, 0};
+    share_draw_page();
     while (!pause_pass(visit)) {
     }
 }

@@ -48,16 +48,17 @@ async function pictures_a_second(page, ms) {
   return ((await page.evaluate(() => window.shownCount)) - a) * 1000 / ms;
 }
 
-// Whether play stands still over a second: the canvas shows no more than
-// the three pages the game flips between (under the menu each page keeps
-// the frame last drawn on it), where play shows a new picture each grab.
+// Whether play stands still over a second: the canvas shows one picture,
+// where play shows a new one each grab. The game flips two or three pages
+// here; under the menu each must show the frame as it stood (an older frame
+// left on one of them would flicker under the panel).
 async function still(page) {
   const seen = new Set();
   for (let i = 0; i < 8; i++) {
     seen.add(await picture(page));
     await sleep(130);
   }
-  return seen.size <= 3;
+  return seen.size === 1;
 }
 
 // The pause menu as the canvas shows it: the highlighted row (-1 when no
