@@ -55,7 +55,7 @@ function(skarvelin_web_site)
     "-sASYNCIFY_IMPORTS=['web_sleep_until_frame']"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
     "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
-    "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed']"
+    "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed','_web_save_settings']"
     --preload-file ${DATA_DIR}@/data)
   # Every file of web/site/ (the page and what it loads beside the game).
   file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/site/*)

@@ -16,7 +16,9 @@
 #include <allegro.h>
 
 #include "platform/settings_file.h"
+#include "state/game_state.h"
 #include "state/hall.h"
+#include "shell/game.h"
 #include "shell/headless.h"
 #include "shell/settings.h"
 
@@ -192,6 +194,33 @@ TEST_F(SettingsForm, TheCopyThatSavesLastKeepsTheOthersBestAndHall) {
     EXPECT_EQ(hall.entries[0].score, 1396);
     EXPECT_EQ(hall.entries[1].score, 345);
     EXPECT_EQ(hall.entries[2].score, 100);
+}
+
+// B saves during its game (the pause menu's save, or the browser page's
+// after another tab saved), which merges in A's better best; B's game then
+// ends above the best B started with, below A's: A's best stays.
+TEST_F(SettingsForm, AGameOverAfterAMergeNeverLowersTheOthersBest) {
+    write_file(file, results_text(100, 1, {}));
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    set_settings_merger(merge_saved_results);
+    best_score = 100;
+    best_level = 1;
+    write_file(file, results_text(1396, 4, {}));  // A's save
+    EXPECT_TRUE(save_settings());                 // B's save in mid-game
+    score = 345;
+    current_level = 2;
+    EXPECT_TRUE(keep_best_results()) << "better than B's own start";
+    EXPECT_EQ(best_score, 345);
+    EXPECT_TRUE(save_settings());
+    set_settings_merger(nullptr);
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    EXPECT_EQ(read_checked_value("score", "high"), 1396);
+    EXPECT_EQ(read_checked_value("score", "level"), 4);
+    score = 0;
+    current_level = -1;
+    best_score = best_level = 0;
 }
 
 } // namespace
