@@ -209,7 +209,7 @@ async function two_tabs(context, without_channel) {
     b.on('console', m => b.lines.push(m.text()));
     if (without_channel) await b.evaluateOnNewDocument(() => { delete window.BroadcastChannel; });
     await b.setViewport({width: 960, height: 720});
-    await b.goto(site + '?args=-L%208');
+    await b.goto(site + '?args=-L%2012');  // another level than A's: another score
     await wait_line(b, /^Loading data\/boss\.png$/, 30);
     const a = await open(browser, site, '?args=-L%208');
     const a_game = await play_to_hall(a, 'AAA', null);
@@ -241,10 +241,9 @@ async function two_tabs(context, without_channel) {
 }
 
 // The saved data's checks, in turn (each plays whole games in real time).
+// Side by side: each in a browser of its own, and real time is most of it.
 async function run(context) {
-  await hall_and_recording(context);
-  await two_tabs(context, false);
-  await two_tabs(context, true);
+  await Promise.all([hall_and_recording(context), two_tabs(context, false), two_tabs(context, true)]);
 }
 
-module.exports = {run};
+module.exports = {run, hall_and_recording, two_tabs};
