@@ -72,23 +72,28 @@ async function game_results(page) {
   }, SETTINGS));
 }
 
-// From the title (start-up done) to play: Enter until a level starts.
-async function start_play(page) {
+// From the title, its attract mode's hall or a demo (a tab left waiting
+// goes there) to play: Enter until level `level` starts.
+async function start_play(page, level) {
   if (!await wait_line(page, /^Loading data\/boss\.png$/, 30)) return false;
   await sleep(3000);  // the title's fade-in takes no keys
+  const from = page.lines.length;
   for (let i = 0; i < 5; i++) {
     await press(page, 'Enter', 150);
-    if (await wait_line(page, /^LEVEL #\d+$/, 4)) return true;
+    for (let t = 0; t < 40; t++) {
+      if (page.lines.slice(from).includes(`LEVEL #${level}`)) return true;
+      await sleep(100);
+    }
   }
   return false;
 }
 
-// Plays the page's game to game over (up and right held: into the crowd),
-// types `initials` on the initials screen and enters them with Enter; the
-// entry's line parsed ({score, level, place}) or null. `shot` names the
-// screenshots of the initials and the hall that follows.
-async function play_to_hall(page, initials, shot) {
-  if (!await start_play(page)) return null;
+// Plays the page's game (started at `level`) to game over (up and right
+// held: into the crowd), types `initials` on the initials screen and enters
+// them with Enter; the entry's line parsed ({score, level, place}) or null.
+// `shot` names the screenshots of the initials and the hall that follows.
+async function play_to_hall(page, level, initials, shot) {
+  if (!await start_play(page, level)) return null;
   await page.keyboard.down('ArrowUp');
   await page.keyboard.down('ArrowRight');
   const asked = await wait_line(page, /^initials for place \d+, score \d+$/, 240);
@@ -135,7 +140,7 @@ async function hall_and_recording(context) {
     await wait_line(page, /^Loading data\/boss\.png$/, 30);
     await sleep(4000);
     const panel_before = await best_panel(page);
-    const game = await play_to_hall(page, 'KIT', `${artifacts}/saved`);
+    const game = await play_to_hall(page, 8, 'KIT', `${artifacts}/saved`);
     check(game, 'a game to game over asks for initials; typed, they enter the hall',
           page.lines.slice(-5).join(' | '));
     if (!game) return;
@@ -209,16 +214,18 @@ async function two_tabs(context, without_channel) {
     b.on('console', m => b.lines.push(m.text()));
     if (without_channel) await b.evaluateOnNewDocument(() => { delete window.BroadcastChannel; });
     await b.setViewport({width: 960, height: 720});
-    await b.goto(site + '?args=-L%2012');  // another level than A's: another score
+    await b.goto(site + '?args=-L%208');
     await wait_line(b, /^Loading data\/boss\.png$/, 30);
-    const a = await open(browser, site, '?args=-L%208');
-    const a_game = await play_to_hall(a, 'AAA', null);
+    // A's game from a further level: a better score than B's to come, whose
+    // save must not lower the best.
+    const a = await open(browser, site, '?args=-L%2012');
+    const a_game = await play_to_hall(a, 12, 'AAA', null);
     check(a_game, 'tab A enters its game in the hall' + how, a.lines.slice(-5).join(' | '));
     if (!a_game) return;
     await kept_results(a, 'AAA', a_game.score);
     await a.close();
     await b.bringToFront();
-    const b_game = await play_to_hall(b, 'BBB', without_channel ? null : `${artifacts}/saved_tab_b`);
+    const b_game = await play_to_hall(b, 8, 'BBB', without_channel ? null : `${artifacts}/saved_tab_b`);
     check(b_game, 'then tab B enters its own' + how, b.lines.slice(-5).join(' | '));
     if (!b_game) return;
     const best = Math.max(a_game.score, b_game.score);
