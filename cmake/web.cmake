@@ -73,7 +73,7 @@ set(SKARVELIN_WEB_LINK_OPTIONS -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sASYNCIFY_IGNORE_INDIRECT "-sASYNCIFY_ADD=['${asyncify_add}']"
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=['callMain','FS']"
-  "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed']")
+  "-sEXPORTED_FUNCTIONS=['_main','_web_key_event','_web_sound_fill','_web_focus_changed','_web_save_settings']")
 
 # skarvelin_web_site(): links the game for the page (its .js, .wasm and the
 # data packed as .data, preloaded into the file system before main) and

@@ -143,15 +143,19 @@ LevelOutcome end_of_life() {
 }
 
 bool keep_best_results() {
+    // The configuration may hold a better best than the one this game started
+    // with: a save since then merged in what another copy of the game saved.
+    // It is never written over with a lesser one.
     bool changed = false;
     if (score > best_score) {
         best_score = score;
-        write_checked_value("score", "high", score);
+        if (score > read_checked_value("score", "high")) write_checked_value("score", "high", score);
         changed = true;
     }
     if (current_level > best_level) {
         best_level = current_level;
-        write_checked_value("score", "level", current_level);
+        if (current_level > read_checked_value("score", "level"))
+            write_checked_value("score", "level", current_level);
         changed = true;
     }
     return changed;
@@ -186,6 +190,9 @@ void open_hall_entry() {
 // end of the initials screen and by a quit while the entry is open.
 void enter_hall(const HallEntry &entry) {
     hall_entry_open = false;
+    // Read again: a save while the initials were typed may have merged in
+    // another copy's games, which writing the hall read before would drop.
+    read_hall();
     const int place = hall_insert(hall, entry);
     write_hall();
     save_settings();

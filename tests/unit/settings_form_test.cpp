@@ -15,8 +15,14 @@
 
 #include <allegro.h>
 
+#include "display/pages.h"
+#include "platform/buttons.h"
+#include "platform/input.h"
 #include "platform/settings_file.h"
+#include "state/game_state.h"
 #include "state/hall.h"
+#include "ui/screen_art.h"
+#include "shell/game.h"
 #include "shell/headless.h"
 #include "shell/settings.h"
 
@@ -192,6 +198,83 @@ TEST_F(SettingsForm, TheCopyThatSavesLastKeepsTheOthersBestAndHall) {
     EXPECT_EQ(hall.entries[0].score, 1396);
     EXPECT_EQ(hall.entries[1].score, 345);
     EXPECT_EQ(hall.entries[2].score, 100);
+}
+
+// B saves during its game (the pause menu's save, or the browser page's
+// after another tab saved), which merges in A's better best; B's game then
+// ends above the best B started with, below A's: A's best stays.
+TEST_F(SettingsForm, AGameOverAfterAMergeNeverLowersTheOthersBest) {
+    write_file(file, results_text(100, 1, {}));
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    set_settings_merger(merge_saved_results);
+    best_score = 100;
+    best_level = 1;
+    write_file(file, results_text(1396, 4, {}));  // A's save
+    EXPECT_TRUE(save_settings());                 // B's save in mid-game
+    score = 345;
+    current_level = 2;
+    EXPECT_TRUE(keep_best_results()) << "better than B's own start";
+    EXPECT_EQ(best_score, 345);
+    EXPECT_TRUE(save_settings());
+    set_settings_merger(nullptr);
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    EXPECT_EQ(read_checked_value("score", "high"), 1396);
+    EXPECT_EQ(read_checked_value("score", "level"), 4);
+    score = 0;
+    current_level = -1;
+    best_score = best_level = 0;
+}
+
+// A's file, saved while B's initials are typed and merged at once by a save
+// of B's (the browser page has the game save when another tab's file came
+// in). Installed as the flip watcher by the test below: its first flip is on
+// the game-over message, after B's game over read the hall.
+fs::path a_saves_to;
+void a_saves_during_the_initials(BITMAP *) {
+    if (a_saves_to.empty()) return;
+    const HallTable bs = hall;  // results_text makes its text through the hall
+    write_file(a_saves_to, results_text(1396, 4, {{1396, 5, "AAA"}}));
+    hall = bs;
+    a_saves_to.clear();
+    EXPECT_TRUE(save_settings());
+}
+
+// B's game over with A's game merged in between: B's entry goes into the
+// hall as it stands then, A's stays.
+TEST_F(SettingsForm, AHallMergedInWhileTheInitialsAreTypedKeepsTheOthersGame) {
+    ASSERT_TRUE(headless_init(true));
+    load_screen_images();
+    write_file(file, results_text(0, 0, {}));
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    set_settings_merger(merge_saved_results);
+    hall = HallTable{};
+    best_score = best_level = 0;
+    score = 345;
+    current_level = 2;
+    game_in_play = 1;
+    const uint32_t start = uint32_t{1} << button_index(Button::START);
+    const uint32_t script[] = {0, 0, start, 0, 0, start, 0};
+    set_button_script(script, sizeof script / sizeof script[0]);
+    a_saves_to = file;
+    set_flip_watcher(a_saves_during_the_initials);
+    game_over();
+    set_flip_watcher(nullptr);
+    set_settings_merger(nullptr);
+    EXPECT_TRUE(a_saves_to.empty()) << "A saved";
+    use_settings_file(file.string().c_str());
+    hold_settings_in_memory();
+    read_hall();
+    ASSERT_EQ(hall.count, 2) << settings_text();
+    EXPECT_STREQ(hall.entries[0].initials, "AAA");
+    EXPECT_EQ(hall.entries[1].score, 345);
+    EXPECT_EQ(read_checked_value("score", "high"), 1396);
+    hall = HallTable{};
+    score = 0;
+    current_level = -1;
+    best_score = best_level = 0;
 }
 
 } // namespace
