@@ -256,16 +256,21 @@ async function sound_after_first_key() {
   }
 }
 
-// The checks of the check_*.js files beside this one, in their names'
-// order: each exports run(context), context holding the browser of the
+// The check_*.js files beside this one, in their names' order (WEB_CHECKS
+// picks some): each exports run(context), context holding the browser of the
 // checks above (its profile shared), the site, the artifacts' folder, the
 // host build and puppeteer to launch a browser of its own.
-async function module_checks(context) {
-  const files = fs.readdirSync(__dirname).filter(f => /^check_.*\.js$/.test(f)).sort()
-    .filter(f => !only || only.split(',').includes(f.replace(/\.js$/, '')));
-  for (const file of files) {
+function check_modules() {
+  return fs.readdirSync(__dirname).filter(f => /^check_.*\.js$/.test(f)).sort()
+    .filter(f => !only || only.split(',').includes(f.replace(/\.js$/, '')))
+    .map(f => ({file: f, module: require(path.join(__dirname, f))}));
+}
+
+// Runs the modules given one after another, each timed.
+async function module_checks(modules, context) {
+  for (const {file, module} of modules) {
     const started = Date.now();
-    await require(path.join(__dirname, file)).run(context);
+    await module.run(context);
     console.log(`${file}: ${((Date.now() - started) / 1000).toFixed(0)} s`);
   }
 }
@@ -275,6 +280,12 @@ async function module_checks(context) {
     userDataDir: profile,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required']});
   try {
+    const context = {browser, site, artifacts, host, puppeteer};
+    const modules = check_modules();
+    // A module that plays whole games in real time in browsers of its own
+    // (alongside: true) runs beside the playbacks, which are paced by the
+    // clock too; the others, some of which time the page, run alone after.
+    const beside = module_checks(modules.filter(m => m.module.alongside), context);
     if (!only) {
       await title_and_enter(browser);
       await saved_across_reload(browser);
@@ -284,7 +295,8 @@ async function module_checks(context) {
       const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
       await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
     }
-    await module_checks({browser, site, artifacts, host, puppeteer});
+    await beside;
+    await module_checks(modules.filter(m => !m.module.alongside), context);
   } finally {
     await browser.close();
   }

@@ -253,4 +253,5 @@ async function run(context) {
   await Promise.all([hall_and_recording(context), two_tabs(context, false), two_tabs(context, true)]);
 }
 
-module.exports = {run, hall_and_recording, two_tabs};
+// Whole games in browsers of their own: run beside the playbacks.
+module.exports = {run, hall_and_recording, two_tabs, alongside: true};
