@@ -29,7 +29,8 @@ async function title_and_enter(browser) {
   check(started, 'start-up ends (the last file loaded)', page.lines.slice(-5).join(' | '));
   await new Promise(r => setTimeout(r, 1500));
   const first = await page.evaluate(() => window.firstFrameAt);
-  check(typeof first === 'number', 'a first frame is shown', String(first));
+  check(typeof first === 'number' && first < 1000, 'a first frame is shown within a second of navigation',
+        String(first));
   if (typeof first === 'number') console.log(`first frame ${first.toFixed(0)} ms after navigation`);
   const colours = await canvas_colours(page);
   check(colours > 100, 'the title is drawn (many colours on the canvas)', `${colours} colours`);

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The game in Debian's headless chromium: the title comes up and is drawn,
+# The game in Debian's headless chromium: the page's files within 2 MB
+# gzipped, the title comes up and is drawn within a second,
 # Enter starts a level, the settings saved survive a reload, Q+W ends the
 # game on a page that says so, a tapped key, a pad, sound after the first
 # key, and every kept recording and demo given as ?play=URL plays back with
-# the Linux build's closing line (side by side, a page each).
+# the Linux build's closing line (side by side, a page each); then the
+# check_*.js modules beside browser.js: a game to the hall of fame kept
+# across reloads, two tabs, a recording downloaded and replayed here, a
+# hidden tab, full screen, the pause menu, the title pixel for pixel, the
+# frame bench against the native one, and gaps in the sound.
 #
 #   bash tests/web/test_title.sh [SITE [HOST_BUILD]]
 #
@@ -60,5 +65,20 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# The whole download, every file the page fetches as a server sends it
+# gzipped (LICENCES/ only travels in the zip): at most 2,000,000 bytes.
+download=0
+for f in "$SITE"/*; do
+  if [ -f "$f" ]; then download=$((download + $(gzip -9c "$f" | wc -c))); fi
+done
+size_ok=0
+if [ "$download" -le 2000000 ]; then
+  echo "ok   the page's files come to $download bytes gzipped (at most 2000000)"
+else
+  echo "FAIL the page's files come to $download bytes gzipped (at most 2000000)"
+  size_ok=1
+fi
+
 mkdir -p "$ARTIFACTS"
 NODE_PATH="$CACHE/node_modules" node tests/web/browser.js "http://127.0.0.1:$port/" "$ARTIFACTS" "$expected" "$profile" "$HOST"
+exit "$size_ok"
