@@ -22,7 +22,8 @@ const only = process.env.WEB_CHECKS || '';
 // Opens the site at `query` (lib.js's open on this run's site).
 const open = (browser, query) => open_at(browser, site, query);
 
-// The title comes up, is drawn and Enter starts the first level.
+// The title comes up, is drawn, Enter starts the first level and the
+// arrows steer; the page losing the focus pauses play.
 async function title_and_enter(browser) {
   const page = await open(browser, '');
   const started = await wait_line(page, /^Loading data\/boss\.png$/, 20);
@@ -38,6 +39,19 @@ async function title_and_enter(browser) {
   check(await leave_title(page), 'Enter starts level 1', page.lines.slice(-5).join(' | '));
   await new Promise(r => setTimeout(r, 3000));
   await page.screenshot({path: `${artifacts}/level.png`});
+  // The keyboard steers: a patch of the planet away from the ship is the same
+  // while nothing moves the camera, another once Left turns the ship and Up
+  // thrusts it.
+  const patch = () => page.screenshot({clip: {x: 60, y: 150, width: 160, height: 160}});
+  const still = await patch();
+  await new Promise(r => setTimeout(r, 500));
+  const still_later = await patch();
+  await press(page, 'ArrowLeft', 400);
+  await press(page, 'ArrowUp', 800);
+  const moved = await patch();
+  check(still.equals(still_later) && !still.equals(moved),
+        'Left and Up turn and thrust the ship (the world scrolls)',
+        `still ${still.equals(still_later)}, moved ${!still.equals(moved)}`);
   // The page losing the focus pauses play as the desktop window's does: the
   // pause menu comes up over the ship in the middle, and stays still there.
   const middle = () => page.screenshot({clip: {x: 380, y: 250, width: 200, height: 200}});
