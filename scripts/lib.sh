@@ -174,6 +174,45 @@ step_summary() {
   [ -z "${1:-}" ] || printf '%5d s  %s\n' $((SECONDS - $1)) "in all"
 }
 
+# step_start NAME [--after STEP]... COMMAND...: the step NAME as step runs it,
+# but in the background while the steps after it run; its output goes to its
+# log alone (STEP_LOGS must be set) and to the screen when step_finish NAME
+# waits for it and takes its verdict and time into the summary. For a long
+# step that shares nothing with the steps it overlaps. Called by
+# scripts/test.sh.
+declare -A STEP_BACKGROUND=()
+step_start() {
+  local name=$1 dir=$STEP_LOGS/.background
+  mkdir -p "$dir"
+  (
+    STEP_QUIET=1 STEP_GO_ON=1
+    STEP_TIMES=() STEP_FAILED_LOGS=()
+    step "$@"
+    echo "${STEP_VERDICT[$name]}" >"$dir/${name// /-}.verdict"
+    printf '%s\n' "${STEP_TIMES[@]}" >"$dir/${name// /-}.times"
+    printf '%s\n' "${STEP_FAILED_LOGS[@]}" >"$dir/${name// /-}.failed"
+  ) >"$dir/${name// /-}.out" 2>&1 &
+  STEP_BACKGROUND[$name]=$!
+  echo "${STEP_MARK:-==} $name: started beside the steps below"
+}
+
+# step_finish NAME: waits for the step step_start began, prints what it
+# printed, and keeps its verdict, time and failed log as step would.
+step_finish() {
+  local name=$1 dir=$STEP_LOGS/.background file line
+  file=$dir/${name// /-}
+  wait "${STEP_BACKGROUND[$name]}" || true
+  cat "$file.out"
+  STEP_VERDICT[$name]=$(cat "$file.verdict" 2>/dev/null || echo FAILED)
+  while IFS= read -r line; do
+    if [ -n "$line" ]; then STEP_TIMES+=("$line"); fi
+  done <"$file.times"
+  while IFS= read -r line; do
+    if [ -n "$line" ]; then STEP_FAILED_LOGS+=("$line"); fi
+  done <"$file.failed"
+  if [ ! -s "$file.times" ]; then STEP_TIMES+=("$(printf '%5s    %s: %s' - "$name" "${STEP_VERDICT[$name]}")"); fi
+}
+
 # step_failures: how many steps failed or were skipped. Called by
 # scripts/test.sh for its status.
 step_failures() {

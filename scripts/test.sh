@@ -6,7 +6,8 @@
 # Wine, the browser build in headless chromium, then the unit tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer with a long
 # soak, then the music lock under ThreadSanitizer, then the fuzz targets.
-# Each step prints its time and verdict as it ends, and all of them again at
+# Each step prints its time and verdict as it ends (the browser's, which runs
+# beside the last steps, when it is waited for), and all of them again at
 # the end; a failed step does not stop the steps after it, and the status is
 # 1 when any step failed.
 #
@@ -128,8 +129,11 @@ step "Windows under Wine" --after "Windows build and downloads" bash -c "bash te
 # settings after a reload, the end page, a tapped key, a pad, the focus, the
 # sound after the first key, and every kept recording and demo through
 # ?play= with the Linux build's closing lines; then the site's zip and its
-# notices (LICENCES/ against wasm-ld's link map).
-step "browser" --after "host build" bash -c "bash scripts/web.sh build &&
+# notices (LICENCES/ against wasm-ld's link map). Its six minutes are mostly
+# whole games in real time: it runs beside the steps after it (the notices,
+# the sanitizers, the fuzz targets: builds and processor work of their own
+# folders) and is waited for at the end.
+step_start "browser" --after "host build" bash -c "bash scripts/web.sh build &&
   bash tests/web/test_title.sh build-web/site build &&
   zip=\$(bash scripts/web.sh bundle | tail -n 1) &&
   bash tests/package/test_notices.sh \"\$zip=build-web/skarvelin.map\""
@@ -178,6 +182,8 @@ step "ThreadSanitizer" --after "host build" bash tests/tsan/run.sh "$PWD/build" 
 # command line, recordings) under libFuzzer with the address and
 # undefined-behaviour sanitizers, about half a minute per target.
 step "fuzz" bash tests/fuzz/run.sh 25
+
+step_finish "browser"
 
 # The status: 0 only when every step passed.
 failed_steps=$(step_failures)
