@@ -138,10 +138,10 @@ async function short_tap(browser) {
   await page.close();
 }
 
-// A pad through a stand-in of the Gamepad API (the page's own
-// navigator.getGamepads, replaced before the page loads): the pad is taken
-// up by its name, START leaves the title, and the d-pad steers.
-async function stand_in_pad(browser) {
+// A page whose navigator.getGamepads is a stand-in of the Gamepad API
+// (replaced before the page loads) with one pad in the standard layout, and
+// hold(button, down) to press its buttons.
+async function open_with_pad(browser) {
   const page = await browser.newPage();
   await page.setViewport({width: 960, height: 720});
   page.lines = [];
@@ -159,6 +159,13 @@ async function stand_in_pad(browser) {
     window.standInPad.buttons[b].pressed = d;
     window.standInPad.buttons[b].value = d ? 1 : 0;
   }, button, down);
+  return {page, hold};
+}
+
+// The stand-in pad is taken up by its name, START leaves the title, and the
+// d-pad steers.
+async function stand_in_pad(browser) {
+  const {page, hold} = await open_with_pad(browser);
   const taken = await wait_line(page, /^pad: Stand-in pad \(STANDARD GAMEPAD\) \(game controller\)$/, 20);
   check(taken, 'the stand-in pad is taken up by its name', page.lines.slice(-5).join(' | '));
   await wait_line(page, /^Loading data\/boss\.png$/, 20);
@@ -189,6 +196,23 @@ async function stand_in_pad(browser) {
   check(still.equals(still_later) && !still.equals(moved),
         'd-pad left and up turn and thrust the ship (the world scrolls)',
         `still ${still.equals(still_later)}, moved ${!still.equals(moved)}`);
+  await page.close();
+}
+
+// Both triggers held on the title quit, as on the desktop's pads.
+async function pad_triggers_quit(browser) {
+  const {page, hold} = await open_with_pad(browser);
+  await wait_line(page, /^Loading data\/boss\.png$/, 20);
+  await new Promise(r => setTimeout(r, 3500));  // the title's fade-in takes no buttons
+  await hold(6, true);
+  await hold(7, true);
+  let status;
+  for (let i = 0; i < 30 && status === undefined; i++) {
+    await new Promise(r => setTimeout(r, 100));
+    status = await page.evaluate(() => window.gameExitStatus);
+  }
+  check(status === 0, "the pad's two triggers on the title end the game", `${status} | ` +
+        page.lines.slice(-4).join(' | '));
   await page.close();
 }
 
@@ -306,6 +330,7 @@ async function module_checks(modules, context) {
       await saved_across_reload(browser);
       await short_tap(browser);
       await stand_in_pad(browser);
+      await pad_triggers_quit(browser);
       await play_missing_link(browser);
       const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
       await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
