@@ -83,6 +83,13 @@ protected:
         std::error_code ignored;
         fs::remove_all(folder, ignored);
     }
+    // Reads the saved file back as the next start would: no merger, the
+    // file's text held as the configuration.
+    void read_back() {
+        set_settings_merger(nullptr);
+        use_settings_file(file.string().c_str());
+        hold_settings_in_memory();
+    }
     fs::path folder, file;
     std::string stored;  // the text holding 50000
     std::string saved;   // the same text after a best of 60000
@@ -188,9 +195,7 @@ TEST_F(SettingsForm, TheCopyThatSavesLastKeepsTheOthersBestAndHall) {
     hall_insert(hall, b_game);
     write_hall();
     EXPECT_TRUE(save_settings());
-    set_settings_merger(nullptr);
-    use_settings_file(file.string().c_str());
-    hold_settings_in_memory();
+    read_back();
     EXPECT_EQ(read_checked_value("score", "high"), 1396);
     EXPECT_EQ(read_checked_value("score", "level"), 4);
     read_hall();
@@ -217,9 +222,7 @@ TEST_F(SettingsForm, AGameOverAfterAMergeNeverLowersTheOthersBest) {
     EXPECT_TRUE(keep_best_results()) << "better than B's own start";
     EXPECT_EQ(best_score, 345);
     EXPECT_TRUE(save_settings());
-    set_settings_merger(nullptr);
-    use_settings_file(file.string().c_str());
-    hold_settings_in_memory();
+    read_back();
     EXPECT_EQ(read_checked_value("score", "high"), 1396);
     EXPECT_EQ(read_checked_value("score", "level"), 4);
     score = 0;
@@ -262,10 +265,8 @@ TEST_F(SettingsForm, AHallMergedInWhileTheInitialsAreTypedKeepsTheOthersGame) {
     set_flip_watcher(a_saves_during_the_initials);
     game_over();
     set_flip_watcher(nullptr);
-    set_settings_merger(nullptr);
     EXPECT_TRUE(a_saves_to.empty()) << "A saved";
-    use_settings_file(file.string().c_str());
-    hold_settings_in_memory();
+    read_back();
     read_hall();
     ASSERT_EQ(hall.count, 2) << settings_text();
     EXPECT_STREQ(hall.entries[0].initials, "AAA");

@@ -113,6 +113,22 @@ async function play_missing_link(browser) {
   await page.close();
 }
 
+// A game that ends on a failure says why on the end page, as text: a
+// recording to play back that is not there.
+async function failure_on_end_page(browser) {
+  const page = await open(browser, '?args=' + encodeURIComponent('-P nowhere<b>.skrec'));
+  let said = null;
+  for (let i = 0; i < 100 && said === null; i++) {
+    await new Promise(r => setTimeout(r, 100));
+    said = await page.evaluate(() => window.gameExitStatus === undefined ? null :
+      [window.gameExitStatus, document.getElementById('ended').textContent]);
+  }
+  check(said && said[0] === 1 &&
+        said[1].includes('The game has ended: Cannot play back nowhere<b>.skrec: cannot be read'),
+        'a game ending on a failure says why on the end page', JSON.stringify(said));
+  await page.close();
+}
+
 // A key pressed and let go at once (both events before the game's next
 // look) is still seen: an Escape tap on the title opens the settings menu,
 // whose screen (flat panels, antialiased text) has far fewer colours than
@@ -332,6 +348,7 @@ async function module_checks(modules, context) {
       await stand_in_pad(browser);
       await pad_triggers_quit(browser);
       await play_missing_link(browser);
+      await failure_on_end_page(browser);
       const recordings = fs.readFileSync(expected, 'utf8').trim().split('\n').map(l => l.split('|'));
       await Promise.all(recordings.map(([name, line]) => play_from_link(browser, name, line)));
     }
