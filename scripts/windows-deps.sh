@@ -176,6 +176,18 @@ build_freetype() {
 #   and the window thread, switching the program out, waits for that lock
 #   while the exit waits for the window thread: a program closed with its
 #   window in front hangs. The lock is let go first, as the GDI driver does;
+# - the GDI driver's painter runs on the timer thread, which holds the timers'
+#   lock while it runs, and waited there for the drawing lock; the closing of
+#   a mode holds the drawing lock and then takes the timers' lock to stop the
+#   painter (and a key let go on a switch out does too, for its repeat): a
+#   switch to full screen or back now and then hung the game (in about half
+#   the runs of the full-screen test). The painter now leaves a frame whose
+#   drawing lock is taken to the next tick;
+# - the GDI driver sets its windows to pause when in the background, between
+#   opening a mode and the game's own choice (keep running): a window that
+#   loses the keyboard in that moment, as it may while it changes its style,
+#   left the timer thread waiting for a switch in that never releases it
+#   once the game runs in the background. It keeps running from the start;
 # - its MinGW header calls every Windows machine a 386 (ALLEGRO_I386), for
 #   64-bit too: triangle() and quad3d() then pass their corners to polygon()
 #   as an array taken from the stack, which x86-64's calls do not lay out
@@ -199,6 +211,11 @@ patch_allegro() {
   sed -i 's/bmp_read24((unsigned long)(/bmp_read24((uintptr_t)(/' "$src/src/gsprite.c"
   sed -i 's/_mix_some_samples((unsigned long) */_mix_some_samples((uintptr_t)/' "$src/src/win/wsndwo.c"
   sed -i 's/(unsigned long)screen_surf/(uintptr_t)screen_surf/' "$src/src/win/wgdi.c"
+  sed -i '/render_semaphore = TRUE;/,/_enter_gfx_critical();/ s/^   _enter_gfx_critical();$/   if (!TryEnterCriticalSection(\&gfx_crit_sect)) {\n      render_semaphore = FALSE;\n      return;\n   }\n   gfx_crit_sect_nesting++;/' \
+    "$src/src/win/wgdi.c"
+  sed -i 's/set_display_switch_mode(SWITCH_PAUSE);/set_display_switch_mode(SWITCH_BACKGROUND);/' "$src/src/win/wgdi.c"
+  ! grep -q SWITCH_PAUSE "$src/src/win/wgdi.c" ||
+    { echo "mend not made in src/win/wgdi.c: the GDI driver still pauses in the background"; return 1; }
   sed -i 's/(DWORD)midi_in_proc/(DWORD_PTR)midi_in_proc/; s/(DWORD)NULL, CALLBACK_FUNCTION/(DWORD_PTR)NULL, CALLBACK_FUNCTION/' \
     "$src/src/win/wmidi.c"
   for file in wddwin.c wddovl.c; do
@@ -219,6 +236,7 @@ src/gsprite.c bmp_read24((uintptr_t)(
 src/win/wsndwo.c _mix_some_samples((uintptr_t)(digiwobufdata+
 src/win/wsndwo.c _mix_some_samples((uintptr_t)digiwobufdata,
 src/win/wgdi.c (uintptr_t)screen_surf
+src/win/wgdi.c if (!TryEnterCriticalSection(&gfx_crit_sect)) {
 src/win/wmidi.c (DWORD_PTR)midi_in_proc
 EOF
 }

@@ -31,7 +31,9 @@ geometry() {
 # said TEXT: how many of the game's lines are exactly TEXT.
 said() { tr -d '\r' <"$OUT/$run.out" | grep -c -x -F "$1" || true; }
 # switch KEYS... WANT_LINE: presses the keys until the game says WANT_LINE
-# once more than before (three tries); false if it never does.
+# once more than before (three tries); false if it never does, and then the
+# backtraces of the game's threads are kept (a game that stopped answering
+# had its threads waiting on each other's locks).
 switch() {
   local want=${*: -1} before
   before=$(said "$want")
@@ -39,6 +41,10 @@ switch() {
     wine_press 0.3 "${@:1:$#-1}"
     for _ in $(seq 40); do [ "$(said "$want")" -gt "$before" ] && return 0; sleep 0.1; done
   done
+  if [ ! -s "$OUT/$run-threads.txt" ]; then
+    timeout 60 winedbg --command "bt all" >"$OUT/$run-threads.txt" 2>&1 || true
+    echo "  no answer to ${*:1:$#-1}: the threads' backtraces in $OUT/$run-threads.txt"
+  fi
   return 1
 }
 # on_black SHOT: the full screen's picture, 3x at 960x720 centred in
