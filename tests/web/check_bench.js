@@ -85,7 +85,7 @@ async function run(context) {
   }
   server.close();
   const least = side => rounds.map(r => r[side]).filter(f => f.mean > 0)
-    .reduce((a, b) => (a && a.mean <= b.mean ? a : b), null) || rounds[0][side];
+    .sort((a, b) => a.mean - b.mean)[0] || rounds[0][side];
   const web = least(0), host = least(1);
   check(rounds.every(r => r[0].ended && r[0].mean > 0), 'the bench page plays the busy scenario', web.tail);
   check(rounds.every(r => r[1].mean > 0), 'the native frame_bench plays it', JSON.stringify(host));
